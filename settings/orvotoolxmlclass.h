@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+// The user's settings: static members only, read and written by name on the GUI thread. Member
+// names are also the element names of the settings file.
+class OrvoToolXmlClass {
+public:
+    OrvoToolXmlClass() = delete;
+
+    static int PenColor0;
+    static int PenColor1;
+    static int PenColor2;
+    static int PenThickness;
+    static int LaserPenSize;
+    static int LaserPenColor;
+    static int MagnifierSize;
+    static int MagnifierColor;
+    static int SportLightSize;
+    static int SportLightTran;
+    static int AutoStart;
+    static int Language;
+    static int ShowPrivacyWindow;
+    static int ComModestyle;
+    static int bRdioModestyle;
+    static int bRdioDeskstyle;
+    static int bRdioPPTstyle;
+    static int bRdioJieorLink;
+    static QString strLINKpath;
+    static int bRidoDraworBlack;
+    static int fbmousehave;
+    static int fblaserhave;
+    static int fbspothave;
+    static int fbmaghave;
+    static int Key2P;
+    static int Key3P;
+    static int Key4C;
+    static int Key4P;
+    static bool ifirstRun;
+    static QString filePath;
+
+    // Chooses the settings file (creating it from the built-in default on first start), sets
+    // filePath and loads every known element into the record. Failures are silent.
+    static void OrvoXmlRead();
+    // The same with the two candidate folders given: the application's own folder, and the
+    // per-user configuration folder used when no file can live in the first.
+    static void OrvoXmlRead(const QString& appDir, const QString& userConfigDir);
+    // Stores one value in the file at path, keeping everything else of the document.
+    static void updateXmlField(QString path, QString elementName, QString value);
+
+    // Puts every member back to its compile-time default (tests start each case from there).
+    static void resetToDefaults();
+};
