@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-XvfbServer::~XvfbServer() { stop(); }
+XvfbServer::~XvfbServer() {
+    stop();
+}
 
 bool XvfbServer::start(int width, int height) {
     stop();

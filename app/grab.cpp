@@ -1,0 +1,3 @@
+#include "app/grab.h"
+
+void Grab::SetpTosysCamera() {}

@@ -1,0 +1,60 @@
+#include <QApplication>
+#include <QIcon>
+
+#include "app/cquitsignalwatcher.h"
+#include "app/csingleinstance.h"
+#include "app/cstartupsequence.h"
+#include "app/ctrayicon.h"
+#include "app/dockclickhandler.h"
+#include "control/mainwindow.h"
+#include "input/ckeyboardhandler.h"
+#include "input/ckeyboardlistenerx11.h"
+#include "input/ckeyboardmessage.h"
+#include "settings/orvotoolxmlclass.h"
+
+// Last: Xlib defines macros (Status, Bool) that break Qt headers included after it.
+#include <X11/Xlib.h>
+
+int main(int argc, char** argv) {
+    // The listener thread opens X connections of its own.
+    XInitThreads();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavrio"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavrio"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrio.svg")));
+
+    // A second launch only brings the running copy's window back.
+    CSingleInstance instance;
+    if (instance.handOverToRunning())
+        return 0;
+
+    qRegisterMetaType<CKeyboardMessage>("CKeyboardMessage");
+    qRegisterMetaType<CKeyboardExceptionMessage>("CKeyboardExceptionMessage");
+
+    CKeyboardHandler handler;
+    setupDockClickHandler(instance);
+    QApplication::setQuitOnLastWindowClosed(false);
+    CQuitSignalWatcher quitSignals;
+
+    OrvoToolXmlClass::OrvoXmlRead();
+    CStartupSequence::runPrivacyStep();
+    if (quitSignals.quitWasRequested())
+        return 0;
+
+    auto* window = new MainWindow;
+    window->SetKeyboardClass(&handler);
+    Window1 = window;
+
+    CTrayIcon tray;
+    QObject::connect(&tray, &CTrayIcon::showRequested, &dockClickHandler);
+    QObject::connect(&tray, &CTrayIcon::quitRequested, &app, &QCoreApplication::quit);
+
+    window->show();
+    const int result = QApplication::exec();
+
+    Window1 = nullptr;
+    delete window;
+    CKeyboardListenerX11::shutdownInjector();
+    return result;
+}

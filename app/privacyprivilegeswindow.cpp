@@ -1,0 +1,68 @@
+#include "app/privacyprivilegeswindow.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTranslator>
+
+#include "settings/orvotoolxmlclass.h"
+#include "ui_privacyprivilegeswindow.h"
+
+QTranslator* PrivacyprivilegesWindow::translator = nullptr;
+
+PrivacyprivilegesWindow::PrivacyprivilegesWindow(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui_PrivacyprivilegesWindow) {
+    ui->setupUi(this);
+    changeLanguage(OrvoToolXmlClass::Language);
+    connect(ui->pushButton, &QPushButton::clicked, this, &PrivacyprivilegesWindow::ClickButton);
+    connect(ui->pushButton_2, &QPushButton::clicked, this, &PrivacyprivilegesWindow::ClickButton2);
+
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::transparent));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    // The translator is in place before the page loads, so its texts come up translated.
+    ui->quickWidget->setSource(QUrl(QStringLiteral("qrc:/PrivacyWindow.qml")));
+    pageRoot = ui->quickWidget->rootObject();
+    if (pageRoot)
+        connect(pageRoot, SIGNAL(qmlSignal(int, int)), this, SLOT(recvQmlMessage(int, int)));
+}
+
+PrivacyprivilegesWindow::~PrivacyprivilegesWindow() {
+    delete ui;
+}
+
+void PrivacyprivilegesWindow::ClickButton() {
+    done(1);
+}
+
+void PrivacyprivilegesWindow::ClickButton2() {
+    done(0);
+}
+
+void PrivacyprivilegesWindow::recvQmlMessage(int id, int var1) {
+    Q_UNUSED(var1);
+    if (id == 0)
+        done(0);
+    else if (id == 1)
+        done(1);
+}
+
+void PrivacyprivilegesWindow::changeLanguage(int lang) {
+    if (translator) {
+        QApplication::removeTranslator(translator);
+        delete translator;
+    }
+    translator = new QTranslator;
+    QString file;
+    if (lang == 1)
+        file = QStringLiteral(":/language_qm/lang_En.qm");
+    else if (lang == 0)
+        file = QStringLiteral(":/language_qm/lang_Cn.qm");
+    if (translator->load(file))
+        QApplication::installTranslator(translator);
+    ui->retranslateUi(this);
+}

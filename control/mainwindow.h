@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+
+class CKeyboardHandler;
+class QCloseEvent;
+class QTimerEvent;
+
+// The settings window and the controller: it decodes the pen's presses, runs their actions and
+// hosts the settings pages. Its members are split over files by concern (mainwindow_*.cpp).
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Takes the input capture: key messages go to the dispatcher, mouse moves to tool control.
+    void SetKeyboardClass(CKeyboardHandler* handler);
+
+    // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
+    static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
+
+    // The local file or folder a stored hyperlink names, or an empty string when it names none
+    // that exists (plain paths without the file URL form included).
+    static QString hyperlinkTarget(const QString& stored);
+
+    // Tool switches read from the settings: the tool a fresh window starts with.
+    static int initialTool();
+
+    void monidoubleclick();
+
+signals:
+    // Asks the open tool overlays to close.
+    void signalExitWindow();
+
+public slots:
+    void RecvKeboardMessage(int KeyCode, int keystate);
+    void RecvGlobaleMouseMessage(int MouseAction, int x, int y);
+    void on_pushButton_clicked();
+    // Annotation and blackboard on or off.
+    virtual void ClickButton();
+    virtual void ClickBlackButton();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // Presses the dispatcher hands to tool control and to the screenshot. Virtual so that a
+    // test can see which presses get through, and under which conditions.
+    virtual void toolOpenPress();   // Key 2 long, start
+    virtual void toolClosePress();  // Key 2 long, end
+    virtual void key2DoublePress(); // Key 2 double
+    virtual void penColorPress();   // Key 1 single
+    virtual void eraserPress();     // Key 1 long
+    virtual void screenshotPress(); // Q Button single, screenshot chosen
+    // Starts a program detached from us, with its arguments as a list (never through a shell).
+    virtual void launchDetached(const QString& program, const QStringList& arguments);
+
+    void getnexttool();
+
+    // ---- Key dispatcher ----
+    bool ctrlDown = false;
+    bool shiftDown = false;
+    bool optionDown = false;
+    bool longKeyArmed = false; // armed once the constructor is done
+    bool pptKeyPending = false;
+    bool deskKeyPending = false;
+    int clickMode = 0;
+    QTimer clickTimer;
+    int pptTimerId = -1;
+    int refocusTimerId = -1;
+    int languageTimerId = -1;
+    int startupTimerId = -1;
+    bool keyTestShown = false;
+    QObject* keyTestPageRoot = nullptr;
+
+    // ---- Start-up ----
+    CKeyboardHandler* keyboardHandler = nullptr;
+
+    // ---- Tool control ----
+    int currentTool = 0;
+    bool toolHeld = false;
+    bool annotationOpen = false;
+    bool blackboardOpen = false;
+
+private:
+    void report(int keyNumber, const QString& text);
+    void openHyperlink();
+    void leftClickAtCursor();
+    void tapF11();
+    void runRefocusSequence();
+};
+
+// The main window once it exists; what a second launch or the tray shows.
+extern MainWindow* Window1;

@@ -1,0 +1,265 @@
+#include "control/mainwindow.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QProcess>
+#include <QScreen>
+#include <QUrl>
+
+#include "input/ckeyboardlistenerx11.h"
+#include "input/iinputinjector.h"
+#include "settings/orvotoolxmlclass.h"
+
+namespace {
+
+// Key codes of the macOS numbering that the pen's receiver sends.
+enum Key {
+    KeyA = 0,
+    KeyS = 1,
+    KeyD = 2,
+    KeyG = 5,
+    KeyY = 16,
+    KeyI = 34,
+    KeyL = 37,
+    KeyJ = 38,
+    KeyK = 40,
+    KeyM = 46,
+    KeyShift = 56,
+    KeyOption = 58,
+    KeyControl = 59,
+    KeyF11 = 103,
+    KeyPageUp = 116,
+    KeyPageDown = 121,
+};
+
+constexpr int kClickDelayMs = 100;
+constexpr int kDesktopDelayMs = 500;
+constexpr int kSlideShowDelayMs = 200;
+
+} // namespace
+
+void MainWindow::SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2) {
+    if (!page)
+        return;
+    QVariant result;
+    QMetaObject::invokeMethod(page, "setvalue", Qt::AutoConnection, Q_RETURN_ARG(QVariant, result),
+                              Q_ARG(QVariant, id), Q_ARG(QVariant, var1), Q_ARG(QVariant, var2));
+}
+
+void MainWindow::report(int keyNumber, const QString& text) {
+    SetValue(keyTestPageRoot, keyNumber, text, 0);
+}
+
+void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
+    const bool chordDown = ctrlDown && shiftDown && optionDown && keystate != 0;
+    const QString click = tr("单击");
+    const QString longPress = tr("长按");
+
+    switch (KeyCode) {
+    case KeyControl:
+        ctrlDown = keystate != 0;
+        break;
+    case KeyShift:
+        shiftDown = keystate != 0;
+        break;
+    case KeyOption:
+        optionDown = keystate != 0;
+        break;
+
+    // Key 3 and Key 4 single presses are plain paging keys that go on to the application in
+    // front; only the key-test page hears of them, down and up alike.
+    case KeyPageUp:
+        if (keyTestShown)
+            report(4, click);
+        break;
+    case KeyPageDown:
+        if (keyTestShown)
+            report(3, click);
+        break;
+
+    case KeyA: // Key 4 long: the slide show toggles once the press is over
+        if (chordDown) {
+            if (keyTestShown)
+                report(4, longPress);
+            else
+                pptKeyPending = true;
+        } else if (!keyTestShown && pptKeyPending) {
+            pptKeyPending = false;
+            if (OrvoToolXmlClass::bRdioPPTstyle == 1)
+                pptTimerId = startTimer(kSlideShowDelayMs, Qt::CoarseTimer);
+        }
+        break;
+
+    case KeyS: // end of Key 2 long: tools close even on the key-test page
+        if (chordDown)
+            toolClosePress();
+        break;
+
+    case KeyD: // Key 2 single
+        if (!chordDown)
+            break;
+        if (keyTestShown) {
+            report(2, click);
+        } else {
+            clickMode = 1;
+            clickTimer.start(kClickDelayMs);
+        }
+        break;
+
+    case KeyG: // Key 2 long, start
+        if (!chordDown)
+            break;
+        if (keyTestShown)
+            report(2, longPress);
+        else
+            toolOpenPress();
+        break;
+
+    case KeyY: // Key 1 single
+        if (!chordDown)
+            break;
+        if (keyTestShown)
+            report(1, click);
+        else
+            penColorPress();
+        break;
+
+    case KeyI: // Key 1 long; the receiver repeats the chord while held, it acts once
+        if (chordDown) {
+            if (keyTestShown) {
+                report(1, longPress);
+            } else if (longKeyArmed) {
+                longKeyArmed = false;
+                eraserPress();
+            }
+        } else if (keystate == 0 && !keyTestShown) {
+            longKeyArmed = true;
+        }
+        break;
+
+    case KeyL: // Q Button single
+        if (!chordDown)
+            break;
+        if (keyTestShown)
+            report(5, click);
+        else if (OrvoToolXmlClass::bRdioJieorLink == 1)
+            screenshotPress();
+        else
+            openHyperlink();
+        break;
+
+    case KeyJ: // Key 3 long: back to the desktop once the press is over
+        if (chordDown) {
+            if (keyTestShown)
+                report(3, longPress);
+            else
+                deskKeyPending = true;
+        } else if (!keyTestShown) {
+            if (deskKeyPending && keystate == 0 && longKeyArmed) {
+                deskKeyPending = false;
+                if (OrvoToolXmlClass::bRdioDeskstyle == 1) {
+                    clickMode = 3;
+                    clickTimer.start(kDesktopDelayMs);
+                }
+            } else if (keystate == 0) {
+                longKeyArmed = true;
+            }
+        }
+        break;
+
+    case KeyK: // Key 2 double
+        if (!chordDown)
+            break;
+        if (keyTestShown)
+            report(2, tr("双击"));
+        else if (OrvoToolXmlClass::bRdioModestyle == 1)
+            key2DoublePress();
+        break;
+
+    case KeyM: // Q Button long
+        if (chordDown) {
+            if (keyTestShown) {
+                report(5, longPress);
+            } else if (longKeyArmed) {
+                longKeyArmed = false;
+                if (OrvoToolXmlClass::bRidoDraworBlack == 1)
+                    ClickButton();
+                else
+                    ClickBlackButton();
+            }
+        } else if (keystate == 0 && !keyTestShown) {
+            longKeyArmed = true;
+        }
+        break;
+
+    default:
+        break;
+    }
+}
+
+QString MainWindow::hyperlinkTarget(const QString& stored) {
+    const QString path = QUrl(stored, QUrl::TolerantMode).toLocalFile();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+    return path;
+}
+
+void MainWindow::openHyperlink() {
+    const QString path = hyperlinkTarget(OrvoToolXmlClass::strLINKpath);
+    if (!path.isEmpty())
+        launchDetached(QStringLiteral("xdg-open"), {path});
+}
+
+void MainWindow::launchDetached(const QString& program, const QStringList& arguments) {
+    QProcess::startDetached(program, arguments);
+}
+
+// The click timer carries out only the last request made within its delay.
+void MainWindow::on_pushButton_clicked() {
+    switch (clickMode) {
+    case 1:
+        leftClickAtCursor();
+        break;
+    case 2:
+        monidoubleclick();
+        break;
+    case 3:
+        tapF11();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::leftClickAtCursor() {
+    IInputInjector& in = CKeyboardListenerX11::injector();
+    in.leftButton(true);
+    in.leftButton(false);
+}
+
+// X has no click count: two press-release pairs in a row at one place make the double click.
+void MainWindow::monidoubleclick() {
+    IInputInjector& in = CKeyboardListenerX11::injector();
+    for (int i = 0; i < 2; ++i) {
+        in.leftButton(true);
+        in.leftButton(false);
+    }
+}
+
+void MainWindow::tapF11() {
+    IInputInjector& in = CKeyboardListenerX11::injector();
+    in.key(KeyF11, true);
+    in.key(KeyF11, false);
+}
+
+// After an overlay closed during a slide show: give the show back its focus with a click near
+// the screen corner, put the pointer back and page back to the slide that was showing.
+void MainWindow::runRefocusSequence() {
+    const QPoint back = QCursor::pos();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    CKeyboardListenerX11::SetMouseClick(screen.width() - 10, screen.height() - 10);
+    CKeyboardListenerX11::SetMouseMove(back.x(), back.y());
+    CKeyboardListenerX11::SetPageUp();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <set>
+
+#include "input/iinputinjector.h"
+
+typedef struct _XDisplay Display;
+
+// Synthetic input through XTest on a connection of its own. The events are not marked synthetic,
+// so applications take them for real input. Everything it holds down is released when it goes.
+class CXTestInjector : public IInputInjector {
+public:
+    CXTestInjector() = default;
+    ~CXTestInjector() override;
+    CXTestInjector(const CXTestInjector&) = delete;
+    CXTestInjector& operator=(const CXTestInjector&) = delete;
+
+    void moveTo(int x, int y) override;
+    void leftButton(bool down) override;
+    void key(int macKeyCode, bool down) override;
+    void tapWithExactlyCommand(int macKeyCode) override;
+
+    // Lifts every key and button this injector still holds.
+    void releaseAll();
+
+private:
+    // The connection, opened on first use; null when there is no X display (nothing is sent).
+    Display* display();
+    void fakeKey(int xKeycode, bool down);
+
+    Display* m_display = nullptr;
+    bool m_openFailed = false;
+    bool m_buttonDown = false;
+    std::set<int> m_heldKeys;
+};

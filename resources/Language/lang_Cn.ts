@@ -1,0 +1,80 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>CTrayIcon</name>
+    <message>
+        <source>显示设置</source>
+        <translation>显示设置</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>MainWindow</translation>
+    </message>
+    <message>
+        <source>单击</source>
+        <translation>单击</translation>
+    </message>
+    <message>
+        <source>长按</source>
+        <translation>长按</translation>
+    </message>
+    <message>
+        <source>双击</source>
+        <translation>双击</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyWindow</name>
+    <message>
+        <source>由于系统隐私要求，请授权以下权限</source>
+        <translation>由于系统隐私要求，请授权以下权限</translation>
+    </message>
+    <message>
+        <source>辅助功能</source>
+        <translation>辅助功能</translation>
+    </message>
+    <message>
+        <source>输入监听</source>
+        <translation>输入监听</translation>
+    </message>
+    <message>
+        <source>完全磁盘访问权限</source>
+        <translation>完全磁盘访问权限</translation>
+    </message>
+    <message>
+        <source>屏幕录制</source>
+        <translation>屏幕录制</translation>
+    </message>
+    <message>
+        <source>重新安装需重新授权</source>
+        <translation>重新安装需重新授权</translation>
+    </message>
+    <message>
+        <source>下次不再提示</source>
+        <translation>下次不再提示</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>PrivacyprivilegesWindow</name>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>下次不再显示</source>
+        <translation>下次不再显示</translation>
+    </message>
+</context>
+</TS>

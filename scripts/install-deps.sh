@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build needs; with --test also those the tests need.
+# Only what is missing is installed, so a prepared machine goes straight on.
+set -euo pipefail
+
+build=(cmake g++ make pkg-config qtbase5-dev qtdeclarative5-dev libqt5svg5-dev qttools5-dev-tools
+    qttools5-dev libqt5x11extras5-dev libx11-dev libxtst-dev libxi-dev libxext-dev libudev-dev)
+run=(qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls
+    qml-module-qtquick-controls2 qml-module-qtquick-dialogs qml-module-qtgraphicaleffects
+    qml-module-qt-labs-platform fonts-wqy-microhei fonts-liberation2 xdg-utils)
+testing=(xvfb xauth x11-utils xdotool desktop-file-utils clang-format git)
+
+wanted=("${build[@]}" "${run[@]}")
+if [ "${1:-}" = "--test" ]; then
+    wanted+=("${testing[@]}")
+fi
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$pkg")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"

@@ -1,0 +1,27 @@
+#include "support/recordinginjector.h"
+
+#include "input/ckeyboardlistenerx11.h"
+
+RecordingInjector::RecordingInjector() {
+    CKeyboardListenerX11::setInjector(this);
+}
+
+RecordingInjector::~RecordingInjector() {
+    CKeyboardListenerX11::setInjector(nullptr);
+}
+
+void RecordingInjector::moveTo(int x, int y) {
+    events << QStringLiteral("move %1,%2").arg(x).arg(y);
+}
+
+void RecordingInjector::leftButton(bool down) {
+    events << (down ? QStringLiteral("button down") : QStringLiteral("button up"));
+}
+
+void RecordingInjector::key(int macKeyCode, bool down) {
+    events << QStringLiteral("key %1 %2").arg(macKeyCode).arg(down ? "down" : "up");
+}
+
+void RecordingInjector::tapWithExactlyCommand(int macKeyCode) {
+    events << QStringLiteral("command-tap %1").arg(macKeyCode);
+}

@@ -1,0 +1,413 @@
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "control/mainwindow.h"
+#include "input/ckeyboardlistenerx11.h"
+#include "settings/orvotoolxmlclass.h"
+#include "support/recordinginjector.h"
+
+namespace {
+
+// Stands in for the key-test page: records every push as "id:var1:var2".
+class FakePage : public QObject {
+    Q_OBJECT
+public:
+    QStringList pushes;
+    Q_INVOKABLE QVariant setvalue(QVariant id, QVariant var1, QVariant var2) {
+        pushes << QStringLiteral("%1:%2:%3").arg(id.toString(), var1.toString(), var2.toString());
+        return {};
+    }
+};
+
+// The main window with its hand-overs to tool control and the screenshot recorded.
+class TestWindow : public MainWindow {
+public:
+    QStringList handovers;
+    using MainWindow::currentTool;
+    using MainWindow::deskKeyPending;
+    using MainWindow::keyTestPageRoot;
+    using MainWindow::keyTestShown;
+    using MainWindow::longKeyArmed;
+    using MainWindow::pptKeyPending;
+    using MainWindow::pptTimerId;
+    using MainWindow::refocusTimerId;
+    using MainWindow::toolHeld;
+
+    bool timersIdle() const {
+        return !clickTimer.isActive() && pptTimerId == -1 && refocusTimerId == -1;
+    }
+    void startRefocus() { refocusTimerId = startTimer(1); }
+
+protected:
+    void toolOpenPress() override {
+        handovers << "toolOpen";
+        MainWindow::toolOpenPress();
+    }
+    void toolClosePress() override {
+        handovers << "toolClose";
+        MainWindow::toolClosePress();
+    }
+    void penColorPress() override { handovers << "penColor"; }
+    void eraserPress() override { handovers << "eraser"; }
+    void screenshotPress() override { handovers << "screenshot"; }
+    void ClickButton() override { handovers << "annotation"; }
+    void ClickBlackButton() override { handovers << "blackboard"; }
+    void launchDetached(const QString& program, const QStringList& arguments) override {
+        handovers << program + " " + arguments.join('|');
+    }
+};
+
+// Feeds a message script: "^N" is a whole pen chord on key code N (Control, Shift, Option
+// down, N down and up, modifiers up); "N+" and "N-" a single key down or up; "C+", "S+", "O+"
+// (and "-") the left Control, Shift and Option; "~" lets every pending timer run out.
+void feed(TestWindow& w, const QString& script) {
+    const QMap<QString, int> modifiers{{"C", 59}, {"S", 56}, {"O", 58}};
+    for (const QString& token : script.split(' ', Qt::SkipEmptyParts)) {
+        if (token == "~") {
+            QTRY_VERIFY(w.timersIdle());
+        } else if (token.startsWith('^')) {
+            const int code = token.mid(1).toInt();
+            for (int m : {59, 56, 58})
+                w.RecvKeboardMessage(m, 1);
+            w.RecvKeboardMessage(code, 1);
+            w.RecvKeboardMessage(code, 0);
+            for (int m : {58, 56, 59})
+                w.RecvKeboardMessage(m, 0);
+        } else {
+            const QString key = token.chopped(1);
+            const int state = token.endsWith('+') ? 1 : 0;
+            w.RecvKeboardMessage(modifiers.value(key, key.toInt()), state);
+        }
+    }
+}
+
+// "name=value,name=value" over the settings the dispatcher reads.
+void applySettings(const QString& spec) {
+    const QMap<QString, int*> fields{
+        {"bRdioModestyle", &OrvoToolXmlClass::bRdioModestyle},
+        {"bRdioDeskstyle", &OrvoToolXmlClass::bRdioDeskstyle},
+        {"bRdioPPTstyle", &OrvoToolXmlClass::bRdioPPTstyle},
+        {"bRdioJieorLink", &OrvoToolXmlClass::bRdioJieorLink},
+        {"bRidoDraworBlack", &OrvoToolXmlClass::bRidoDraworBlack},
+        {"fbmousehave", &OrvoToolXmlClass::fbmousehave},
+        {"fblaserhave", &OrvoToolXmlClass::fblaserhave},
+        {"fbspothave", &OrvoToolXmlClass::fbspothave},
+        {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
+    };
+    for (const QString& pair : spec.split(',', Qt::SkipEmptyParts)) {
+        const QStringList kv = pair.split('=');
+        if (kv.first() == "strLINKpath")
+            OrvoToolXmlClass::strLINKpath = kv.value(1);
+        else
+            *fields.value(kv.first()) = kv.value(1).toInt();
+    }
+}
+
+const QString kClick = QStringLiteral("button down|button up");
+const QString kDoubleClick = QStringLiteral("button down|button up|button down|button up");
+
+} // namespace
+
+class TestDispatcher : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        OrvoToolXmlClass::resetToDefaults();
+        CKeyboardListenerX11::EnterPPT = false;
+    }
+
+    void presses_data();
+    void presses();
+    void keyTestPage();
+    void slideShowAlternates();
+    void nothingHappensOnTheChordItself();
+    void refocusSequence();
+    void edgeClamp_data();
+    void edgeClamp();
+    void hyperlinkTarget_data();
+    void hyperlinkTarget();
+    void pushIntoQmlPage();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDispatcher::presses_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("handovers");
+    QTest::addColumn<QString>("injected");
+
+    const QString d = "^2", k = "^40";
+    QTest::newRow("letter typed plainly") << ""
+                                          << "0+ 0- 2+ 2- 46+ 46-"
+                                          << ""
+                                          << "";
+    QTest::newRow("letters with Control and Shift only") << ""
+                                                         << "C+ S+ 0+ 0- 2+ 2- 46+ 46- S- C-"
+                                                         << ""
+                                                         << "";
+    QTest::newRow("chord with right-hand modifiers")
+        << ""
+        << "62+ 60+ 61+ 0+ 0- 2+ 2- 46+ 46- 61- 60- 62-"
+        << ""
+        << "";
+    QTest::newRow("chord with right Shift and left others") << ""
+                                                            << "C+ 60+ O+ 2+ 2- O- 60- C-"
+                                                            << ""
+                                                            << "";
+    QTest::newRow("Key 2 single clicks") << "" << d + " ~"
+                                         << "" << kClick;
+    QTest::newRow("Key 4 long starts the show") << ""
+                                                << "^0 ~"
+                                                << ""
+                                                << "command-tap 36";
+    QTest::newRow("Key 4 long with no action") << "bRdioPPTstyle=0"
+                                               << "^0 ~"
+                                               << ""
+                                               << "";
+    QTest::newRow("Key 3 long goes to the desktop") << ""
+                                                    << "^38 ~"
+                                                    << ""
+                                                    << "key 103 down|key 103 up";
+    QTest::newRow("Key 3 long with no action") << "bRdioDeskstyle=0"
+                                               << "^38 ~"
+                                               << ""
+                                               << "";
+    QTest::newRow("double click replaces pending single click")
+        << "fblaserhave=0,fbspothave=0,fbmaghave=0" << d + " " + k + " ~"
+        << "" << kDoubleClick;
+    QTest::newRow("tool switch keeps pending single click") << "" << d + " " + k + " ~"
+                                                            << "" << kClick;
+    QTest::newRow("Key 2 double with no action")
+        << "bRdioModestyle=0,fblaserhave=0,fbspothave=0,fbmaghave=0" << k + " ~"
+        << ""
+        << "";
+    QTest::newRow("desktop request replaced by a click") << ""
+                                                         << "^38 " + d + " ~"
+                                                         << "" << kClick;
+    QTest::newRow("Key 2 long opens and closes") << ""
+                                                 << "^5 ^1"
+                                                 << "toolOpen|toolClose"
+                                                 << "";
+    QTest::newRow("Key 1 single") << ""
+                                  << "^16"
+                                  << "penColor"
+                                  << "";
+    QTest::newRow("Key 1 long acts once while the receiver repeats")
+        << ""
+        << "C+ S+ O+ 34+ 34+ 34+ 34- O- S- C-"
+        << "eraser"
+        << "";
+    QTest::newRow("Q long toggles annotation once per press")
+        << ""
+        << "C+ S+ O+ 46+ 46+ 46- 46+ 46+ 46- O- S- C-"
+        << "annotation|annotation"
+        << "";
+    QTest::newRow("Q long with blackboard chosen") << "bRidoDraworBlack=0"
+                                                   << "^46"
+                                                   << "blackboard"
+                                                   << "";
+    QTest::newRow("Q single takes a screenshot") << ""
+                                                 << "^37"
+                                                 << "screenshot"
+                                                 << "";
+    QTest::newRow("Q single hyperlink to nothing") << "bRdioJieorLink=0"
+                                                   << "^37"
+                                                   << ""
+                                                   << "";
+    QTest::newRow("Key 3 release while a long press is disarmed")
+        << ""
+        << "C+ S+ O+ 46+ 38+ 38- O- S- C- ~"
+        << "annotation"
+        << "";
+    QTest::newRow("Key 3 release after re-arming") << ""
+                                                   << "C+ S+ O+ 46+ 46- 38+ 38- O- S- C- ~"
+                                                   << "annotation"
+                                                   << "key 103 down|key 103 up";
+    QTest::newRow("paging keys go on untouched") << ""
+                                                 << "116+ 116- 121+ 121-"
+                                                 << ""
+                                                 << "";
+    QTest::newRow("letters after the chord let go") << ""
+                                                    << "C+ S+ O+ O- 2+ 2- S- C-"
+                                                    << ""
+                                                    << "";
+}
+
+void TestDispatcher::presses() {
+    QFETCH(QString, settings);
+    QFETCH(QString, script);
+    QFETCH(QString, handovers);
+    QFETCH(QString, injected);
+
+    applySettings(settings);
+    RecordingInjector injector;
+    TestWindow w;
+    feed(w, script);
+
+    QCOMPARE(w.handovers.join('|'), handovers);
+    QCOMPARE(injector.events.join('|'), injected);
+}
+
+void TestDispatcher::keyTestPage() {
+    RecordingInjector injector;
+    TestWindow w;
+    FakePage page;
+    w.keyTestPageRoot = &page;
+    w.keyTestShown = true;
+
+    feed(w, "^16 ^34 ^2 ^40 ^5 ^38 ^0 ^37 ^46 116+ 116- 121+ 121- ^1 ~");
+
+    QCOMPARE(page.pushes, QStringList({"1:单击:0", "1:长按:0", "2:单击:0", "2:双击:0", "2:长按:0",
+                                       "3:长按:0", "4:长按:0", "5:单击:0", "5:长按:0", "4:单击:0",
+                                       "4:单击:0", "3:单击:0", "3:单击:0"}));
+    // Only the end of Key 2's long press still acts, so a tool can always be closed.
+    QCOMPARE(w.handovers, QStringList{"toolClose"});
+    QVERIFY(injector.events.isEmpty());
+    QVERIFY(!w.pptKeyPending);
+    QVERIFY(!w.deskKeyPending);
+
+    // Without a loaded page, reports go nowhere.
+    w.keyTestPageRoot = nullptr;
+    feed(w, "^16");
+    QCOMPARE(page.pushes.size(), 13);
+}
+
+void TestDispatcher::slideShowAlternates() {
+    RecordingInjector injector;
+    TestWindow w;
+    feed(w, "^0 ~ ^0 ~ ^0 ~");
+    QCOMPARE(injector.events,
+             QStringList({"command-tap 36", "key 53 down", "key 53 up", "command-tap 36"}));
+    QVERIFY(CKeyboardListenerX11::EnterPPT);
+}
+
+void TestDispatcher::nothingHappensOnTheChordItself() {
+    RecordingInjector injector;
+    TestWindow w;
+    feed(w, "C+ S+ O+ 0+ 0+ 38+ 38+");
+    QVERIFY(w.pptKeyPending);
+    QVERIFY(w.deskKeyPending);
+    QVERIFY(w.timersIdle());
+
+    // The release of each schedules its action; the slide show waits 200 ms.
+    feed(w, "0-");
+    QVERIFY(!w.pptKeyPending);
+    QVERIFY(w.pptTimerId != -1);
+    QVERIFY(injector.events.isEmpty());
+    feed(w, "~");
+    QCOMPARE(injector.events, QStringList{"command-tap 36"});
+}
+
+void TestDispatcher::refocusSequence() {
+    RecordingInjector injector;
+    TestWindow w;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    QCursor::setPos(123, 45);
+    const QPoint back = QCursor::pos();
+    w.startRefocus();
+    feed(w, "~");
+    QCOMPARE(
+        injector.events,
+        QStringList(
+            {QStringLiteral("move %1,%2").arg(screen.width() - 10).arg(screen.height() - 10),
+             "button down", "button up", QStringLiteral("move %1,%2").arg(back.x()).arg(back.y()),
+             "key 116 down", "key 116 up"}));
+}
+
+void TestDispatcher::edgeClamp_data() {
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QString>("injected");
+
+    const QSize s = QGuiApplication::primaryScreen()->size();
+    QTest::newRow("inside") << true << QPoint(100, 100) << "";
+    QTest::newRow("left edge") << true << QPoint(0, 100) << "move 4,100";
+    QTest::newRow("top left corner") << true << QPoint(-3, 2) << "move 4,4";
+    QTest::newRow("right edge") << true << QPoint(s.width(), 50)
+                                << QStringLiteral("move %1,50").arg(s.width() - 4);
+    QTest::newRow("bottom edge") << true << QPoint(60, s.height() - 1)
+                                 << QStringLiteral("move 60,%1").arg(s.height() - 4);
+    QTest::newRow("no tool held") << false << QPoint(0, 0) << "";
+}
+
+void TestDispatcher::edgeClamp() {
+    QFETCH(bool, held);
+    QFETCH(QPoint, pos);
+    QFETCH(QString, injected);
+
+    RecordingInjector injector;
+    TestWindow w;
+    if (held)
+        feed(w, "^5");
+    QCOMPARE(w.toolHeld, held);
+    w.RecvGlobaleMouseMessage(5, pos.x(), pos.y());
+    w.RecvGlobaleMouseMessage(6, -50, -50); // not a move
+    QCOMPARE(injector.events.join('|'), injected);
+}
+
+void TestDispatcher::hyperlinkTarget_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("target");
+
+    QVERIFY(m_dir.isValid());
+    const QString file = m_dir.filePath("slides one.pdf");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString url = QUrl::fromLocalFile(file).toString();
+
+    QTest::newRow("file url of a file") << url << file;
+    QTest::newRow("file url with a raw space") << "file://" + file << file;
+    QTest::newRow("file url of a folder")
+        << QUrl::fromLocalFile(m_dir.path()).toString() << m_dir.path();
+    QTest::newRow("missing file") << QUrl::fromLocalFile(file + ".gone").toString() << "";
+    QTest::newRow("plain path") << file << "";
+    QTest::newRow("default text null") << "null"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("web address") << "https://example.invalid/x"
+                                 << "";
+    QTest::newRow("shell text") << "file://" + file + "; rm -rf ~"
+                                << "";
+}
+
+void TestDispatcher::hyperlinkTarget() {
+    QFETCH(QString, stored);
+    QFETCH(QString, target);
+    QCOMPARE(MainWindow::hyperlinkTarget(stored), target);
+
+    // The press itself hands exactly that path, as one argument, to the desktop's opener.
+    OrvoToolXmlClass::bRdioJieorLink = 0;
+    OrvoToolXmlClass::strLINKpath = stored;
+    RecordingInjector injector;
+    TestWindow w;
+    feed(w, "^37");
+    QCOMPARE(w.handovers.join('|'), target.isEmpty() ? QString() : "xdg-open " + target);
+}
+
+void TestDispatcher::pushIntoQmlPage() {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml 2.0\n"
+                      "QtObject { property string last\n"
+                      "  function setvalue(a, b, c) { last = a + '/' + b + '/' + c } }",
+                      QUrl());
+    std::unique_ptr<QObject> page(component.create());
+    QVERIFY2(page, qPrintable(component.errorString()));
+
+    MainWindow::SetValue(page.get(), 3, QStringLiteral("长按"), 0);
+    // The page function has run when the push returns.
+    QCOMPARE(page->property("last").toString(), QStringLiteral("3/长按/0"));
+    MainWindow::SetValue(nullptr, 1, 2, 3);
+}
+
+QTEST_MAIN(TestDispatcher)
+#include "tst_dispatcher.moc"
