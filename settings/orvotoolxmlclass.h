@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSaveFile;
+
 // The user's settings: static members only, read and written by name on the GUI thread. Member
 // names are also the element names of the settings file.
 class OrvoToolXmlClass {
@@ -50,4 +52,8 @@ public:
 
     // Puts every member back to its compile-time default (tests start each case from there).
     static void resetToDefaults();
+
+    // Runs after updateXmlField has written the new document and before it replaces the file;
+    // a test cancels the write here to stand for a crash at that moment. Null in the program.
+    static void (*beforeCommitHook)(QSaveFile& file);
 };

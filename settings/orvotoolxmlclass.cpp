@@ -1,0 +1,222 @@
+#include "settings/orvotoolxmlclass.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+int OrvoToolXmlClass::PenColor0 = 0;
+int OrvoToolXmlClass::PenColor1 = 1;
+int OrvoToolXmlClass::PenColor2 = 2;
+int OrvoToolXmlClass::PenThickness = 0;
+int OrvoToolXmlClass::LaserPenSize = 200;
+int OrvoToolXmlClass::LaserPenColor = 0;
+int OrvoToolXmlClass::MagnifierSize = 200;
+int OrvoToolXmlClass::MagnifierColor = 0;
+int OrvoToolXmlClass::SportLightSize = 200;
+int OrvoToolXmlClass::SportLightTran = 175;
+int OrvoToolXmlClass::AutoStart = 0;
+int OrvoToolXmlClass::Language = 2;
+int OrvoToolXmlClass::ShowPrivacyWindow = 1;
+int OrvoToolXmlClass::ComModestyle = 0;
+int OrvoToolXmlClass::bRdioModestyle = 1;
+int OrvoToolXmlClass::bRdioDeskstyle = 1;
+int OrvoToolXmlClass::bRdioPPTstyle = 1;
+int OrvoToolXmlClass::bRdioJieorLink = 1;
+QString OrvoToolXmlClass::strLINKpath = QStringLiteral("");
+int OrvoToolXmlClass::bRidoDraworBlack = 1;
+int OrvoToolXmlClass::fbmousehave = 1;
+int OrvoToolXmlClass::fblaserhave = 1;
+int OrvoToolXmlClass::fbspothave = 1;
+int OrvoToolXmlClass::fbmaghave = 1;
+int OrvoToolXmlClass::Key2P = 1;
+int OrvoToolXmlClass::Key3P = 3;
+int OrvoToolXmlClass::Key4C = 4;
+int OrvoToolXmlClass::Key4P = 2;
+bool OrvoToolXmlClass::ifirstRun = false;
+QString OrvoToolXmlClass::filePath = QStringLiteral("");
+void (*OrvoToolXmlClass::beforeCommitHook)(QSaveFile& file) = nullptr;
+
+namespace {
+
+const char kFileName[] = "/TavrioSetting.xml";
+const char kBuiltInFile[] = ":/TavrioSetting.xml";
+const char kLinkElement[] = "strLINKpath";
+
+struct IntSetting {
+    const char* name;
+    int* member;
+};
+
+// The integer elements the reader takes; strLINKpath is the only text one.
+const IntSetting kIntSettings[] = {
+    {"PenColor0", &OrvoToolXmlClass::PenColor0},
+    {"PenColor1", &OrvoToolXmlClass::PenColor1},
+    {"PenColor2", &OrvoToolXmlClass::PenColor2},
+    {"PenThickness", &OrvoToolXmlClass::PenThickness},
+    {"SportLightSize", &OrvoToolXmlClass::SportLightSize},
+    {"SportLightTran", &OrvoToolXmlClass::SportLightTran},
+    {"MagnifierSize", &OrvoToolXmlClass::MagnifierSize},
+    {"MagnifierColor", &OrvoToolXmlClass::MagnifierColor},
+    {"LaserPenSize", &OrvoToolXmlClass::LaserPenSize},
+    {"LaserPenColor", &OrvoToolXmlClass::LaserPenColor},
+    {"AutoStart", &OrvoToolXmlClass::AutoStart},
+    {"Language", &OrvoToolXmlClass::Language},
+    {"ShowPrivacyWindow", &OrvoToolXmlClass::ShowPrivacyWindow},
+    {"ComModestyle", &OrvoToolXmlClass::ComModestyle},
+    {"bRdioModestyle", &OrvoToolXmlClass::bRdioModestyle},
+    {"bRdioDeskstyle", &OrvoToolXmlClass::bRdioDeskstyle},
+    {"bRdioPPTstyle", &OrvoToolXmlClass::bRdioPPTstyle},
+    {"bRdioJieorLink", &OrvoToolXmlClass::bRdioJieorLink},
+    {"bRidoDraworBlack", &OrvoToolXmlClass::bRidoDraworBlack},
+    {"fbmousehave", &OrvoToolXmlClass::fbmousehave},
+    {"fblaserhave", &OrvoToolXmlClass::fblaserhave},
+    {"fbspothave", &OrvoToolXmlClass::fbspothave},
+    {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
+};
+
+int* intMember(const QString& name) {
+    for (const IntSetting& setting : kIntSettings) {
+        if (name == QLatin1String(setting.name))
+            return setting.member;
+    }
+    return nullptr;
+}
+
+// The file to read for the candidate path: an existing file if it opens, else the built-in
+// default; a missing file is first copied from the built-in default (the copy is read-only
+// until made 0600). A null string when the file is missing and cannot be created.
+QString settingsFileAt(const QString& path) {
+    if (QFile::exists(path)) {
+        QFile probe(path);
+        return probe.open(QIODevice::ReadOnly) ? path : QString::fromLatin1(kBuiltInFile);
+    }
+    if (!QFile::copy(QString::fromLatin1(kBuiltInFile), path))
+        return QString();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return path;
+}
+
+} // namespace
+
+void OrvoToolXmlClass::resetToDefaults() {
+    PenColor0 = 0;
+    PenColor1 = 1;
+    PenColor2 = 2;
+    PenThickness = 0;
+    LaserPenSize = 200;
+    LaserPenColor = 0;
+    MagnifierSize = 200;
+    MagnifierColor = 0;
+    SportLightSize = 200;
+    SportLightTran = 175;
+    AutoStart = 0;
+    Language = 2;
+    ShowPrivacyWindow = 1;
+    ComModestyle = 0;
+    bRdioModestyle = 1;
+    bRdioDeskstyle = 1;
+    bRdioPPTstyle = 1;
+    bRdioJieorLink = 1;
+    strLINKpath = QStringLiteral("");
+    bRidoDraworBlack = 1;
+    fbmousehave = 1;
+    fblaserhave = 1;
+    fbspothave = 1;
+    fbmaghave = 1;
+    Key2P = 1;
+    Key3P = 3;
+    Key4C = 4;
+    Key4P = 2;
+    ifirstRun = false;
+    filePath = QStringLiteral("");
+}
+
+void OrvoToolXmlClass::OrvoXmlRead() {
+    OrvoXmlRead(QCoreApplication::applicationDirPath(),
+                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userConfigDir) {
+    // A file next to the executable wins; the per-user file serves installs whose folder is
+    // read-only, so that their settings still persist.
+    QString chosen = settingsFileAt(appDir + QLatin1String(kFileName));
+    if (chosen.isNull() && !userConfigDir.isEmpty()) {
+        QDir().mkpath(userConfigDir);
+        chosen = settingsFileAt(userConfigDir + QLatin1String(kFileName));
+    }
+    filePath = chosen.isNull() ? QStringLiteral("") : chosen;
+
+    QFile file(filePath);
+    if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    QDomDocument document;
+    if (!document.setContent(&file, false))
+        return;
+    file.close();
+
+    const QDomElement root = document.documentElement();
+    ifirstRun = root.attribute(QStringLiteral("FirstRun")).toInt() != 0;
+    for (QDomNode group = root.firstChild(); !group.isNull(); group = group.nextSibling()) {
+        if (!group.isElement())
+            continue;
+        // Later occurrences overwrite earlier ones, in document order.
+        for (QDomNode node = group.firstChild(); !node.isNull(); node = node.nextSibling()) {
+            if (!node.isElement())
+                continue;
+            const QString name = node.nodeName();
+            if (name == QLatin1String(kLinkElement))
+                strLINKpath = node.toElement().text();
+            else if (int* member = intMember(name))
+                *member = node.toElement().text().toInt(nullptr, 10);
+        }
+    }
+}
+
+void OrvoToolXmlClass::updateXmlField(QString path, QString elementName, QString value) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QDomDocument document;
+    if (!document.setContent(&file, false))
+        return;
+    file.close();
+
+    const QDomElement root = document.documentElement();
+    const QDomNodeList found = root.elementsByTagName(elementName);
+    if (found.isEmpty()) {
+        for (QDomElement group = root.firstChildElement(); !group.isNull();
+             group = group.nextSiblingElement()) {
+            if (group.tagName() != QLatin1String("Setting"))
+                continue;
+            QDomElement added = document.createElement(elementName);
+            added.appendChild(document.createTextNode(value));
+            group.appendChild(added);
+        }
+    } else {
+        QDomNode target = found.at(0);
+        if (target.hasChildNodes())
+            target.firstChild().setNodeValue(value);
+        else
+            target.appendChild(document.createTextNode(value));
+    }
+
+    // The new document goes to a temporary file beside the old one and replaces it whole only
+    // once complete. QSaveFile refuses a read-only target, so such a file keeps its content.
+    // A writable file in a folder that takes no new files is still written, in place.
+    QSaveFile out(path);
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&out);
+    document.save(stream, 4, QDomNode::EncodingFromDocument);
+    stream.flush();
+    if (beforeCommitHook)
+        beforeCommitHook(out);
+    out.commit();
+}

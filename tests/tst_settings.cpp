@@ -1,0 +1,719 @@
+#include <algorithm>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <QtTest>
+
+#include "settings/orvotoolxmlclass.h"
+
+namespace {
+
+using Record = OrvoToolXmlClass;
+using Elements = QVector<QPair<QByteArray, QByteArray>>;
+
+const char kBuiltIn[] = ":/TavrioSetting.xml";
+const char kName[] = "TavrioSetting.xml";
+
+enum Setup { Plain, AppFileUnreadable, AppDirUncreatable, NoDirCreatable };
+enum Used { AppFile, UserFile, BuiltIn, NoFile };
+enum Target { FileInFolder, ReadOnlyFile, BuiltInPath };
+
+// The values a record has before any file is read.
+QVariantMap compileTimeDefaults() {
+    return {{"PenColor0", 0},
+            {"PenColor1", 1},
+            {"PenColor2", 2},
+            {"PenThickness", 0},
+            {"LaserPenSize", 200},
+            {"LaserPenColor", 0},
+            {"MagnifierSize", 200},
+            {"MagnifierColor", 0},
+            {"SportLightSize", 200},
+            {"SportLightTran", 175},
+            {"AutoStart", 0},
+            {"Language", 2},
+            {"ShowPrivacyWindow", 1},
+            {"ComModestyle", 0},
+            {"bRdioModestyle", 1},
+            {"bRdioDeskstyle", 1},
+            {"bRdioPPTstyle", 1},
+            {"bRdioJieorLink", 1},
+            {"strLINKpath", ""},
+            {"bRidoDraworBlack", 1},
+            {"fbmousehave", 1},
+            {"fblaserhave", 1},
+            {"fbspothave", 1},
+            {"fbmaghave", 1},
+            {"Key2P", 1},
+            {"Key3P", 3},
+            {"Key4C", 4},
+            {"Key4P", 2},
+            {"ifirstRun", false}};
+}
+
+// What a fresh installation runs with, relative to the compile-time defaults.
+QVariantMap freshInstall() {
+    return {{"LaserPenSize", 13},    {"LaserPenColor", 22},   {"MagnifierSize", 177},
+            {"MagnifierColor", 890}, {"SportLightSize", 183}, {"SportLightTran", 132},
+            {"Language", 1},         {"strLINKpath", "null"}, {"ifirstRun", true}};
+}
+
+QVariantMap record() {
+    return {{"PenColor0", Record::PenColor0},
+            {"PenColor1", Record::PenColor1},
+            {"PenColor2", Record::PenColor2},
+            {"PenThickness", Record::PenThickness},
+            {"LaserPenSize", Record::LaserPenSize},
+            {"LaserPenColor", Record::LaserPenColor},
+            {"MagnifierSize", Record::MagnifierSize},
+            {"MagnifierColor", Record::MagnifierColor},
+            {"SportLightSize", Record::SportLightSize},
+            {"SportLightTran", Record::SportLightTran},
+            {"AutoStart", Record::AutoStart},
+            {"Language", Record::Language},
+            {"ShowPrivacyWindow", Record::ShowPrivacyWindow},
+            {"ComModestyle", Record::ComModestyle},
+            {"bRdioModestyle", Record::bRdioModestyle},
+            {"bRdioDeskstyle", Record::bRdioDeskstyle},
+            {"bRdioPPTstyle", Record::bRdioPPTstyle},
+            {"bRdioJieorLink", Record::bRdioJieorLink},
+            {"strLINKpath", Record::strLINKpath},
+            {"bRidoDraworBlack", Record::bRidoDraworBlack},
+            {"fbmousehave", Record::fbmousehave},
+            {"fblaserhave", Record::fblaserhave},
+            {"fbspothave", Record::fbspothave},
+            {"fbmaghave", Record::fbmaghave},
+            {"Key2P", Record::Key2P},
+            {"Key3P", Record::Key3P},
+            {"Key4C", Record::Key4C},
+            {"Key4P", Record::Key4P},
+            {"ifirstRun", Record::ifirstRun}};
+}
+
+// One "name=value" line per member, so a failed comparison names the member that differs.
+QStringList lines(const QVariantMap& values) {
+    QStringList out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        out << it.key() + QLatin1Char('=') + it.value().toString();
+    return out;
+}
+
+QStringList expectedRecord(const QVariantMap& changes) {
+    QVariantMap values = compileTimeDefaults();
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        if (!values.contains(it.key()))
+            qFatal("unknown member %s in a test row", qPrintable(it.key()));
+        values[it.key()] = it.value();
+    }
+    return lines(values);
+}
+
+// The settings of the shipped default in file order; an empty name stands for a blank line.
+Elements shippedSettings() {
+    return {{"PenColor0", "0"},
+            {"PenColor1", "1"},
+            {"PenColor2", "2"},
+            {"PenThickness", "0"},
+            {"LaserPenSize", "13"},
+            {"LaserPenColor", "22"},
+            {"LaserPenColorR", "255"},
+            {"LaserPenColorG", "22"},
+            {"LaserPenColorB", "0"},
+            {"MagnifierSize", "177"},
+            {"MagnifierColor", "890"},
+            {"MagnifierColorR", "0"},
+            {"MagnifierColorG", "129"},
+            {"MagnifierColorB", "255"},
+            {"SportLightSize", "183"},
+            {"SportLightTran", "132"},
+            {"AutoStart", "0"},
+            {"Language", "1"},
+            {"UpdataSoft", "0"},
+            {"ComModestyle", "0"},
+            {"bRdioModestyle", "1"},
+            {"bRdioDeskstyle", "1"},
+            {"bRdioPPTstyle", "1"},
+            {"bRdioJieorLink", "1"},
+            {"strLINKpath", "null"},
+            {"bRidoDraworBlack", "1"},
+            {"", ""},
+            {"fbmousehave", "1"},
+            {"fblaserhave", "1"},
+            {"fbspothave", "1"},
+            {"fbmaghave", "1"},
+            {"", ""}};
+}
+
+QByteArray settingsDocument(const QByteArray& declaration, const Elements& settings, int step,
+                            const QByteArray& eol) {
+    const QByteArray one(step, ' ');
+    QByteArray out = declaration + eol;
+    out += R"(<PenSetting ShowPrompt="1" ShowCursor="0" FirstRun="1">)" + eol;
+    out += one + "<Setting>" + eol;
+    for (const auto& [name, value] : settings) {
+        if (!name.isEmpty())
+            out += one + one + '<' + name + '>' + value + "</" + name + '>';
+        out += eol;
+    }
+    out += one + "</Setting>" + eol + "</PenSetting>" + eol;
+    return out;
+}
+
+QByteArray shippedDefault() {
+    return settingsDocument(R"(<?xml version="1.0" encoding="utf-8"?>)", shippedSettings(), 2,
+                            "\r\n");
+}
+
+// The shipped default after an update: 4-space indentation, LF, blank lines gone.
+QByteArray rewrittenDefault(Elements settings) {
+    settings.erase(std::remove_if(settings.begin(), settings.end(),
+                                  [](const auto& entry) { return entry.first.isEmpty(); }),
+                   settings.end());
+    return settingsDocument("<?xml version='1.0' encoding='utf-8'?>", settings, 4, "\n");
+}
+
+Elements withValue(Elements settings, const QByteArray& name, const QByteArray& value) {
+    for (auto& entry : settings) {
+        if (entry.first == name)
+            entry.second = value;
+    }
+    return settings;
+}
+
+Elements withAppended(Elements settings, const QByteArray& name, const QByteArray& value) {
+    settings.append({name, value});
+    return settings;
+}
+
+// A small settings file such as a user or an older version might leave behind.
+QByteArray xmlFile(const QByteArray& rootContent,
+                   const QByteArray& rootAttributes = R"( FirstRun="1")") {
+    return R"(<?xml version="1.0" encoding="utf-8"?>)"
+           "\n<PenSetting" +
+           rootAttributes + ">" + rootContent + "</PenSetting>\n";
+}
+
+QByteArray inSetting(const QByteArray& content) {
+    return "<Setting>" + content + "</Setting>";
+}
+
+// The writer keeps attributes in a hash, so their order in a start tag differs between runs
+// and carries no meaning; comparisons sort them first.
+QByteArray withSortedAttributes(const QByteArray& xml) {
+    static const QRegularExpression tag(R"(<([\w:]+)((?:\s+[\w:]+="[^"]*")+)\s*(/?)>)");
+    static const QRegularExpression attribute(R"([\w:]+="[^"]*")");
+    QString text = QString::fromLatin1(xml);
+    QString out;
+    int last = 0;
+    auto tags = tag.globalMatch(text);
+    while (tags.hasNext()) {
+        const auto match = tags.next();
+        QStringList attributes;
+        auto it = attribute.globalMatch(match.captured(2));
+        while (it.hasNext())
+            attributes << it.next().captured(0);
+        attributes.sort();
+        out += text.mid(last, match.capturedStart() - last);
+        out += QLatin1Char('<') + match.captured(1) + QLatin1Char(' ') +
+               attributes.join(QLatin1Char(' ')) + match.captured(3) + QLatin1Char('>');
+        last = match.capturedEnd();
+    }
+    out += text.mid(last);
+    return out.toLatin1();
+}
+
+// Contents of a file, or a null array when there is none.
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int modeOf(const QString& path) {
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+QString seenPath;
+QByteArray seenDuringWrite;
+
+// Reads the target while the new document sits in the temporary file, then abandons the
+// write the way a crash before the rename would.
+void cancelBeforeCommit(QSaveFile& file) {
+    seenDuringWrite = contents(seenPath);
+    file.cancelWriting();
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void recordStartsAtCompileTimeDefaults();
+    void builtInDefaultIsTheDocumentedFile();
+    void readChoosesAndLoadsFile_data();
+    void readChoosesAndLoadsFile();
+    void updateRewritesFile_data();
+    void updateRewritesFile();
+    void updatedValueReadsBack_data();
+    void updatedValueReadsBack();
+    void interruptedWriteKeepsPreviousFile();
+
+private:
+    QStringList m_atStart;
+    bool m_modesApply = true;
+};
+
+void TestSettings::initTestCase() {
+    m_atStart = lines(record());
+    QStandardPaths::setTestModeEnabled(true);
+
+    // Root reads and writes through any mode bits; the rows that rely on them are skipped then.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString probe = dir.filePath(QStringLiteral("probe"));
+    QVERIFY(writeFile(probe, "x"));
+    QVERIFY(QFile::setPermissions(probe, QFileDevice::Permissions()));
+    QFile file(probe);
+    m_modesApply = !file.open(QIODevice::ReadOnly);
+}
+
+void TestSettings::init() {
+    OrvoToolXmlClass::resetToDefaults();
+}
+
+void TestSettings::cleanup() {
+    OrvoToolXmlClass::beforeCommitHook = nullptr;
+}
+
+void TestSettings::recordStartsAtCompileTimeDefaults() {
+    QCOMPARE(m_atStart, expectedRecord({}));
+    QVERIFY(!OrvoToolXmlClass::filePath.isNull());
+    QVERIFY(OrvoToolXmlClass::filePath.isEmpty());
+}
+
+void TestSettings::builtInDefaultIsTheDocumentedFile() {
+    // CR LF and the blank lines belong to the file; a checkout that converted them would break it.
+    QCOMPARE(contents(QString::fromLatin1(kBuiltIn)), shippedDefault());
+}
+
+void TestSettings::readChoosesAndLoadsFile_data() {
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<QByteArray>("appFile");
+    QTest::addColumn<QByteArray>("userFile");
+    QTest::addColumn<QVariantMap>("changes");
+    QTest::addColumn<int>("used");
+    QTest::addColumn<QByteArray>("appAfter");
+    QTest::addColumn<QByteArray>("userAfter");
+
+    const QByteArray none;
+    const QByteArray chinese = xmlFile(inSetting("<Language>0</Language>"));
+    const QByteArray english = xmlFile(inSetting("<Language>1</Language>"));
+
+    QTest::newRow("missing: default copied next to the executable")
+        << int(Plain) << none << none << freshInstall() << int(AppFile) << shippedDefault() << none;
+    QTest::newRow("missing, app folder unwritable: per-user copy")
+        << int(AppDirUncreatable) << none << none << freshInstall() << int(UserFile) << none
+        << shippedDefault();
+    QTest::newRow("missing, app folder unwritable: existing per-user file")
+        << int(AppDirUncreatable) << none << chinese
+        << QVariantMap{{"Language", 0}, {"ifirstRun", true}} << int(UserFile) << none << chinese;
+    QTest::newRow("missing, no folder writable: compile-time defaults")
+        << int(NoDirCreatable) << none << none << QVariantMap() << int(NoFile) << none << none;
+    QTest::newRow("file next to the executable wins over the per-user file")
+        << int(Plain) << chinese << english << QVariantMap{{"Language", 0}, {"ifirstRun", true}}
+        << int(AppFile) << chinese << english;
+    QTest::newRow("unreadable: built-in default")
+        << int(AppFileUnreadable) << chinese << none << freshInstall() << int(BuiltIn) << chinese
+        << none;
+    QTest::newRow("not well-formed: nothing read")
+        << int(Plain) << QByteArray("<PenSetting FirstRun=\"1\"><Setting><Language>0</Language>")
+        << none << QVariantMap() << int(AppFile)
+        << QByteArray("<PenSetting FirstRun=\"1\"><Setting><Language>0</Language>") << none;
+
+    const QByteArray text =
+        xmlFile(inSetting("<Language>abc</Language><LaserPenSize>12px</LaserPenSize>"
+                          "<MagnifierSize>-40</MagnifierSize>"));
+    QTest::newRow("numbers as text read as 0") << int(Plain) << text << none
+                                               << QVariantMap{{"Language", 0},
+                                                              {"LaserPenSize", 0},
+                                                              {"MagnifierSize", -40},
+                                                              {"ifirstRun", true}}
+                                               << int(AppFile) << text << none;
+
+    const QByteArray empty =
+        xmlFile(inSetting("<Language></Language><LaserPenSize/><strLINKpath/>"));
+    QTest::newRow("empty elements") << int(Plain) << empty << none
+                                    << QVariantMap{{"Language", 0},
+                                                   {"LaserPenSize", 0},
+                                                   {"strLINKpath", ""},
+                                                   {"ifirstRun", true}}
+                                    << int(AppFile) << empty << none;
+
+    const QByteArray duplicate =
+        xmlFile(inSetting("<LaserPenSize>7</LaserPenSize><Language>0</Language>"
+                          "<LaserPenSize>9</LaserPenSize>"));
+    QTest::newRow("duplicate elements: the later wins")
+        << int(Plain) << duplicate << none
+        << QVariantMap{{"LaserPenSize", 9}, {"Language", 0}, {"ifirstRun", true}} << int(AppFile)
+        << duplicate << none;
+
+    const QByteArray lower =
+        xmlFile(inSetting("<language>0</language><laserpensize>7</laserpensize>"));
+    QTest::newRow("lower-case names ignored")
+        << int(Plain) << lower << none << QVariantMap{{"ifirstRun", true}} << int(AppFile) << lower
+        << none;
+
+    const QByteArray outside =
+        xmlFile(inSetting("<LaserPenSize>7</LaserPenSize>") +
+                "<Other><MagnifierSize>90</MagnifierSize><LaserPenSize>9</LaserPenSize></Other>");
+    QTest::newRow("settings outside Setting read")
+        << int(Plain) << outside << none
+        << QVariantMap{{"LaserPenSize", 9}, {"MagnifierSize", 90}, {"ifirstRun", true}}
+        << int(AppFile) << outside << none;
+
+    const QByteArray deeper =
+        xmlFile(inSetting("<Group><Language>0</Language></Group><!-- <Language>0</Language> -->"));
+    QTest::newRow("settings nested deeper or in comments ignored")
+        << int(Plain) << deeper << none << QVariantMap{{"ifirstRun", true}} << int(AppFile)
+        << deeper << none;
+
+    const QByteArray keys = xmlFile(inSetting("<Key4C>9</Key4C><Key4P>9</Key4P>"));
+    QTest::newRow("key assignments never read back")
+        << int(Plain) << keys << none << QVariantMap{{"ifirstRun", true}} << int(AppFile) << keys
+        << none;
+
+    for (const char* firstRun : {"", R"( FirstRun="0")", R"( FirstRun="yes")"}) {
+        const QByteArray file = xmlFile(inSetting("<Language>0</Language>"), firstRun);
+        QTest::addRow("FirstRun attribute '%s' gives false", firstRun)
+            << int(Plain) << file << none << QVariantMap{{"Language", 0}} << int(AppFile) << file
+            << none;
+    }
+    const QByteArray two = xmlFile(inSetting(""), R"( ShowPrompt="1" FirstRun="2")");
+    QTest::newRow("FirstRun attribute 2 gives true")
+        << int(Plain) << two << none << QVariantMap{{"ifirstRun", true}} << int(AppFile) << two
+        << none;
+}
+
+void TestSettings::readChoosesAndLoadsFile() {
+    QFETCH(int, setup);
+    QFETCH(QByteArray, appFile);
+    QFETCH(QByteArray, userFile);
+    QFETCH(QVariantMap, changes);
+    QFETCH(int, used);
+    QFETCH(QByteArray, appAfter);
+    QFETCH(QByteArray, userAfter);
+
+    if (setup == AppFileUnreadable && !m_modesApply)
+        QSKIP("mode bits do not stop this user from reading");
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    // A folder below a regular file can be neither created nor written, even by root.
+    QVERIFY(writeFile(tmp.filePath("afile"), "not a folder"));
+    const QString appDir = setup == AppDirUncreatable || setup == NoDirCreatable
+                               ? tmp.filePath("afile/sub")
+                               : tmp.filePath("app");
+    const QString userDir =
+        setup == NoDirCreatable ? tmp.filePath("afile/config") : tmp.filePath("user/config");
+    const QString appPath = appDir + '/' + kName;
+    const QString userPath = userDir + '/' + kName;
+
+    // The executable's folder always exists, unless it is the one that cannot.
+    if (setup == Plain || setup == AppFileUnreadable)
+        QVERIFY(QDir().mkpath(appDir));
+    if (!appFile.isNull())
+        QVERIFY(writeFile(appPath, appFile));
+    if (!userFile.isNull()) {
+        QVERIFY(QDir().mkpath(userDir));
+        QVERIFY(writeFile(userPath, userFile));
+    }
+    if (setup == AppFileUnreadable)
+        QVERIFY(QFile::setPermissions(appPath, QFileDevice::Permissions()));
+
+    OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
+
+    if (setup == AppFileUnreadable)
+        QVERIFY(QFile::setPermissions(appPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    QCOMPARE(lines(record()), expectedRecord(changes));
+    const QString expectedPath = used == AppFile    ? appPath
+                                 : used == UserFile ? userPath
+                                 : used == BuiltIn  ? QString::fromLatin1(kBuiltIn)
+                                                    : QString();
+    QCOMPARE(OrvoToolXmlClass::filePath, expectedPath);
+
+    QCOMPARE(contents(appPath), appAfter);
+    QCOMPARE(contents(userPath), userAfter);
+    // A copy of the built-in default is read-only unless made writable for later updates.
+    if (appFile.isNull() && !appAfter.isNull())
+        QCOMPARE(modeOf(appPath), 0600);
+    if (userFile.isNull() && !userAfter.isNull())
+        QCOMPARE(modeOf(userPath), 0600);
+}
+
+void TestSettings::updateRewritesFile_data() {
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QByteArray none;
+    QTest::newRow("missing element appended to the shipped default")
+        << int(FileInFolder) << shippedDefault() << "ShowPrivacyWindow"
+        << "0" << rewrittenDefault(withAppended(shippedSettings(), "ShowPrivacyWindow", "0"));
+    QTest::newRow("existing element changed in place")
+        << int(FileInFolder) << shippedDefault() << "Language"
+        << "0" << rewrittenDefault(withValue(shippedSettings(), "Language", "0"));
+
+    QTest::newRow("empty element gets a text")
+        << int(FileInFolder) << xmlFile(inSetting("<strLINKpath/><Language>1</Language>"))
+        << "strLINKpath"
+        << "/tmp/talk.pdf" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Setting>
+        <strLINKpath>/tmp/talk.pdf</strLINKpath>
+        <Language>1</Language>
+    </Setting>
+</PenSetting>
+)");
+    QTest::newRow("duplicate elements: the first changes")
+        << int(FileInFolder)
+        << xmlFile(inSetting("<Language>1</Language><AutoStart>0</AutoStart>"
+                             "<Language>1</Language>"))
+        << "Language"
+        << "0" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Setting>
+        <Language>0</Language>
+        <AutoStart>0</AutoStart>
+        <Language>1</Language>
+    </Setting>
+</PenSetting>
+)");
+    QTest::newRow("lower-case name: a new element appended")
+        << int(FileInFolder) << xmlFile(inSetting("<language>1</language>")) << "Language"
+        << "0" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Setting>
+        <language>1</language>
+        <Language>0</Language>
+    </Setting>
+</PenSetting>
+)");
+    QTest::newRow("element outside Setting changed where it is")
+        << int(FileInFolder)
+        << xmlFile(inSetting("<AutoStart>0</AutoStart>") + "<Other><Language>1</Language></Other>")
+        << "Language"
+        << "0" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Setting>
+        <AutoStart>0</AutoStart>
+    </Setting>
+    <Other>
+        <Language>0</Language>
+    </Other>
+</PenSetting>
+)");
+    QTest::newRow("new element appended to Setting only")
+        << int(FileInFolder)
+        << xmlFile("<Other><AutoStart>0</AutoStart></Other>" +
+                   inSetting("<AutoStart>0</AutoStart>"))
+        << "Language"
+        << "1" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Other>
+        <AutoStart>0</AutoStart>
+    </Other>
+    <Setting>
+        <AutoStart>0</AutoStart>
+        <Language>1</Language>
+    </Setting>
+</PenSetting>
+)");
+    QTest::newRow("no Setting element: rewritten unchanged")
+        << int(FileInFolder)
+        << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<PenSetting FirstRun=\"1\">"
+                      "\r\n  <Other>\r\n    <AutoStart>0</AutoStart>\r\n\r\n  </Other>\r\n"
+                      "</PenSetting>\r\n")
+        << "Language"
+        << "1" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Other>
+        <AutoStart>0</AutoStart>
+    </Other>
+</PenSetting>
+)");
+    QTest::newRow("comments and unread elements kept")
+        << int(FileInFolder)
+        << xmlFile(inSetting("<!-- chosen by hand --><UpdataSoft>0</UpdataSoft>"
+                             "<Language>1</Language>"))
+        << "Language"
+        << "0" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Setting>
+        <!-- chosen by hand -->
+        <UpdataSoft>0</UpdataSoft>
+        <Language>0</Language>
+    </Setting>
+</PenSetting>
+)");
+    QTest::newRow("markup in a value escaped")
+        << int(FileInFolder) << xmlFile(inSetting("<strLINKpath>null</strLINKpath>"))
+        << "strLINKpath"
+        << "/srv/Q&A <draft>.pdf" << QByteArray(R"(<?xml version='1.0' encoding='utf-8'?>
+<PenSetting FirstRun="1">
+    <Setting>
+        <strLINKpath>/srv/Q&amp;A &lt;draft>.pdf</strLINKpath>
+    </Setting>
+</PenSetting>
+)");
+    QTest::newRow("encoding taken from the declaration")
+        << int(FileInFolder)
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<PenSetting>"
+                      "<Setting><strLINKpath>null</strLINKpath></Setting></PenSetting>\n")
+        << "strLINKpath" << QString::fromUtf8("/home/j\xc3\xbcrgen.pdf")
+        << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?>\n<PenSetting>\n"
+                      "    <Setting>\n        <strLINKpath>/home/j\xfcrgen.pdf</strLINKpath>\n"
+                      "    </Setting>\n</PenSetting>\n");
+
+    const QByteArray broken("<PenSetting><Setting><Language>1</Language></Setting>");
+    QTest::newRow("not well-formed: left untouched") << int(FileInFolder) << broken << "Language"
+                                                     << "0" << broken;
+    QTest::newRow("missing file: nothing created") << int(FileInFolder) << none << "Language"
+                                                   << "0" << none;
+    QTest::newRow("read-only file: update lost")
+        << int(ReadOnlyFile) << shippedDefault() << "Language"
+        << "0" << shippedDefault();
+    QTest::newRow("built-in default: nothing written") << int(BuiltInPath) << none << "Language"
+                                                       << "0" << none;
+}
+
+void TestSettings::updateRewritesFile() {
+    QFETCH(int, target);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, element);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    if (target == ReadOnlyFile && !m_modesApply)
+        QSKIP("mode bits do not stop this user from writing");
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString path = tmp.filePath(kName);
+    const int mode = target == ReadOnlyFile ? 0400 : 0600;
+    if (!before.isNull()) {
+        QVERIFY(writeFile(path, before));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
+    // A write to the resource must not land in the working folder either.
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tmp.path()));
+
+    OrvoToolXmlClass::updateXmlField(target == BuiltInPath ? QString::fromLatin1(kBuiltIn) : path,
+                                     element, value);
+
+    QVERIFY(QDir::setCurrent(previousDir));
+    QCOMPARE(withSortedAttributes(contents(path)), withSortedAttributes(after));
+    // The new document replaces the old one whole; nothing of the write stays behind.
+    QCOMPARE(entries(tmp.path()), after.isNull() ? QStringList() : QStringList{kName});
+    if (!after.isNull())
+        QCOMPARE(modeOf(path), mode);
+    QCOMPARE(contents(QString::fromLatin1(kBuiltIn)), shippedDefault());
+}
+
+void TestSettings::updatedValueReadsBack_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QVariantMap>("changes");
+
+    QTest::newRow("privacy window turned off") << "ShowPrivacyWindow"
+                                               << "0" << QVariantMap{{"ShowPrivacyWindow", 0}};
+    QTest::newRow("language changed") << "Language"
+                                      << "0" << QVariantMap{{"Language", 0}};
+    const QString link = QString::fromUtf8("/home/u/Vortr\xc3\xa4ge & Notizen/<1>.pdf");
+    QTest::newRow("path with markup and non-ASCII text")
+        << "strLINKpath" << link << QVariantMap{{"strLINKpath", link}};
+}
+
+void TestSettings::updatedValueReadsBack() {
+    QFETCH(QString, element);
+    QFETCH(QString, value);
+    QFETCH(QVariantMap, changes);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString appDir = tmp.filePath("app");
+    const QString userDir = tmp.filePath("user");
+    QVERIFY(QDir().mkpath(appDir));
+    OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
+    OrvoToolXmlClass::updateXmlField(OrvoToolXmlClass::filePath, element, value);
+
+    OrvoToolXmlClass::resetToDefaults();
+    OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
+    QVariantMap expected = freshInstall();
+    expected.insert(changes);
+    QCOMPARE(lines(record()), expectedRecord(expected));
+    QCOMPARE(OrvoToolXmlClass::filePath, appDir + '/' + kName);
+}
+
+void TestSettings::interruptedWriteKeepsPreviousFile() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString appDir = tmp.filePath("app");
+    QVERIFY(QDir().mkpath(appDir));
+    OrvoToolXmlClass::OrvoXmlRead(appDir, tmp.filePath("user"));
+    const QString path = OrvoToolXmlClass::filePath;
+    QCOMPARE(path, appDir + '/' + kName);
+    OrvoToolXmlClass::updateXmlField(path, "ShowPrivacyWindow", "0");
+    const QByteArray previous = contents(path);
+    QCOMPARE(withSortedAttributes(previous), withSortedAttributes(rewrittenDefault(withAppended(
+                                                 shippedSettings(), "ShowPrivacyWindow", "0"))));
+
+    seenPath = path;
+    seenDuringWrite.clear();
+    OrvoToolXmlClass::beforeCommitHook = cancelBeforeCommit;
+    OrvoToolXmlClass::updateXmlField(path, "Language", "0");
+
+    QCOMPARE(seenDuringWrite, previous);
+    QCOMPARE(contents(path), previous);
+    QCOMPARE(entries(appDir), QStringList{kName});
+    QCOMPARE(modeOf(path), 0600);
+
+    // The abandoned write leaves nothing that stops the next one.
+    OrvoToolXmlClass::beforeCommitHook = nullptr;
+    OrvoToolXmlClass::updateXmlField(path, "Language", "0");
+    QCOMPARE(withSortedAttributes(contents(path)),
+             withSortedAttributes(rewrittenDefault(withValue(
+                 withAppended(shippedSettings(), "ShowPrivacyWindow", "0"), "Language", "0"))));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
