@@ -72,14 +72,14 @@ Display* CXTestInjector::display() {
 void CXTestInjector::moveTo(int x, int y) {
     if (Display* d = display()) {
         XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XFlush(d);
+        XSync(d, False);
     }
 }
 
 void CXTestInjector::leftButton(bool down) {
     if (Display* d = display()) {
         XTestFakeButtonEvent(d, Button1, down ? True : False, CurrentTime);
-        XFlush(d);
+        XSync(d, False);
         m_buttonDown = down;
     }
 }
@@ -98,7 +98,7 @@ void CXTestInjector::fakeKey(int xKeycode, bool down) {
 void CXTestInjector::key(int macKeyCode, bool down) {
     fakeKey(KeyCodeMap::xFromMac(macKeyCode), down);
     if (m_display)
-        XFlush(m_display);
+        XSync(m_display, False);
 }
 
 void CXTestInjector::tapWithExactlyCommand(int macKeyCode) {
@@ -136,7 +136,7 @@ void CXTestInjector::tapWithExactlyCommand(int macKeyCode) {
         if (physicallyDown(d, code))
             XTestFakeKeyEvent(d, static_cast<unsigned>(code), True, CurrentTime);
     }
-    XFlush(d);
+    XSync(d, False);
 }
 
 void CXTestInjector::releaseAll() {
@@ -148,5 +148,5 @@ void CXTestInjector::releaseAll() {
     if (m_buttonDown)
         XTestFakeButtonEvent(m_display, Button1, False, CurrentTime);
     m_buttonDown = false;
-    XFlush(m_display);
+    XSync(m_display, False);
 }

@@ -8,6 +8,8 @@ typedef struct _XDisplay Display;
 
 // Synthetic input through XTest on a connection of its own. The events are not marked synthetic,
 // so applications take them for real input. Everything it holds down is released when it goes.
+// Each operation ends with a round trip: the server queues fake input and may leave it there
+// until its next request, so a flush alone can leave a key tap undelivered for seconds.
 class CXTestInjector : public IInputInjector {
 public:
     CXTestInjector() = default;

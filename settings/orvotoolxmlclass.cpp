@@ -180,7 +180,7 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
 
 void OrvoToolXmlClass::updateXmlField(QString path, QString elementName, QString value) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QDomDocument document;
     if (!document.setContent(&file, false))

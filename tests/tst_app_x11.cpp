@@ -1,0 +1,243 @@
+#include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "input/ckeyboardhandler.h"
+#include "input/ckeyboardmessage.h"
+#include "support/xvfbserver.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+constexpr int kWait = 15000;
+const QSize kDialogSize(494, 300);
+const QSize kMainSize(999, 650);
+
+// X keycodes of the left Control, Shift and Alt, and of A.
+constexpr unsigned kCtrl = 37, kShift = 50, kAlt = 64, kA = 38;
+
+bool stopPortIsFree() {
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    const QByteArray name = QByteArray("KeyboardKillerPort") + QByteArray::number(geteuid());
+    memcpy(addr.sun_path + 1, name.constData(), size_t(name.size()));
+    const socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
+    close(fd);
+    return free;
+}
+
+} // namespace
+
+// The real program, driven from outside as a user would: started, clicked, pressed, ended.
+class TestAppX11 : public QObject {
+    Q_OBJECT
+public:
+    Display* display = nullptr;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstStartShowsDialog();
+    void penChordActs();
+    void secondLaunchShowsWindow();
+    void sigtermEndsCleanly();
+    void laterStartSkipsDialog();
+    void staleSocketDoesNotBlock();
+
+private:
+    // The viewable top-level window of that size, if any.
+    std::optional<QRect> findWindow(QSize size);
+    void click(QPoint p);
+    void chord(unsigned key);
+    void start();
+    void terminate();
+
+    QTemporaryDir m_dir;
+    QString m_binary;
+    QProcessEnvironment m_env;
+    QProcess m_app;
+};
+
+std::optional<QRect> TestAppX11::findWindow(QSize size) {
+    XSync(display, False);
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    std::optional<QRect> found;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                a.width == size.width() && a.height == size.height())
+                found = QRect(a.x, a.y, a.width, a.height);
+        }
+        XFree(children);
+    }
+    return found;
+}
+
+void TestAppX11::click(QPoint p) {
+    XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void TestAppX11::chord(unsigned key) {
+    for (unsigned k : {kCtrl, kShift, kAlt, key})
+        XTestFakeKeyEvent(display, k, True, CurrentTime);
+    for (unsigned k : {key, kAlt, kShift, kCtrl})
+        XTestFakeKeyEvent(display, k, False, CurrentTime);
+    XSync(display, False);
+}
+
+void TestAppX11::start() {
+    m_app.setProcessEnvironment(m_env);
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(m_binary, QStringList());
+    QVERIFY(m_app.waitForStarted());
+}
+
+void TestAppX11::terminate() {
+    if (m_app.state() == QProcess::NotRunning)
+        return;
+    kill(pid_t(m_app.processId()), SIGTERM);
+    m_app.waitForFinished(kWait);
+}
+
+void TestAppX11::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    // A copy of its own, so that its settings file lands in the temporary folder.
+    QDir().mkpath(m_dir.filePath("app"));
+    m_binary = m_dir.filePath("app/tavrio");
+    QVERIFY(QFile::copy(TAVRIO_BINARY, m_binary));
+    QVERIFY(
+        QFile::setPermissions(m_binary, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString runtime = m_dir.filePath("run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert("HOME", m_dir.filePath("home"));
+    m_env.insert("XDG_CONFIG_HOME", m_dir.filePath("home/.config"));
+    m_env.insert("XDG_RUNTIME_DIR", runtime);
+    m_env.insert("QT_QPA_PLATFORM", "xcb");
+    m_env.insert("QT_QUICK_BACKEND", "software");
+    QVERIFY(stopPortIsFree());
+}
+
+void TestAppX11::cleanupTestCase() {
+    terminate();
+    if (m_app.state() != QProcess::NotRunning)
+        m_app.kill();
+}
+
+void TestAppX11::firstStartShowsDialog() {
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(kDialogSize).has_value(), kWait);
+    // The main window waits for the dialog.
+    QVERIFY(!findWindow(kMainSize));
+
+    const QRect dialog = *findWindow(kDialogSize);
+    click(dialog.topLeft() + QPoint(20 + 70, 256 + 8));   // "never ask me again"
+    click(dialog.topLeft() + QPoint(386 + 44, 248 + 16)); // confirm
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(kDialogSize), kWait);
+
+    QFile settings(m_dir.filePath("app/TavrioSetting.xml"));
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QVERIFY(settings.readAll().contains("<ShowPrivacyWindow>0</ShowPrivacyWindow>"));
+
+    // The main window shows briefly, then the program runs hidden.
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(kMainSize).has_value(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(kMainSize), kWait);
+    QCOMPARE(m_app.state(), QProcess::Running);
+}
+
+void TestAppX11::penChordActs() {
+    // Watch the session's input the way the program does, on a stop port of our own.
+    CKeyboardHandler observer("tavrio-e2e-observer");
+    QStringList seen;
+    connect(&observer, &CKeyboardHandler::MysignalKeyboardMessage, this,
+            [&](int code, int state) { seen << QStringLiteral("%1:%2").arg(code).arg(state); });
+
+    // Key 4 long: the program starts the slide show with Command+Return once it is released.
+    chord(kA);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.join(' ').contains("0:0 58:0 56:0 59:0 55:1 36:1 36:0 55:0"),
+                             kWait);
+    // Again: it ends the show with Escape.
+    seen.clear();
+    chord(kA);
+    QTRY_VERIFY2_WITH_TIMEOUT(seen.join(' ').contains("59:0 53:1 53:0"), qPrintable(seen.join(' ')),
+                              kWait);
+}
+
+void TestAppX11::secondLaunchShowsWindow() {
+    QVERIFY(!findWindow(kMainSize));
+    QProcess second;
+    second.setProcessEnvironment(m_env);
+    second.start(m_binary, QStringList());
+    QVERIFY(second.waitForFinished(kWait));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(kMainSize).has_value(), kWait);
+    QCOMPARE(m_app.state(), QProcess::Running);
+}
+
+void TestAppX11::sigtermEndsCleanly() {
+    QVERIFY(!stopPortIsFree());
+    kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY(m_app.waitForFinished(2000));
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_app.exitCode(), 0);
+    QVERIFY(stopPortIsFree());
+}
+
+void TestAppX11::laterStartSkipsDialog() {
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(kMainSize).has_value(), kWait);
+    QVERIFY(!findWindow(kDialogSize));
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(kMainSize), kWait);
+}
+
+void TestAppX11::staleSocketDoesNotBlock() {
+    // A crash leaves the single-instance socket behind.
+    m_app.kill();
+    QVERIFY(m_app.waitForFinished(kWait));
+    QVERIFY(QFile::exists(m_dir.filePath("run/tavrio.socket")));
+
+    start();
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(kMainSize).has_value(), kWait);
+    QCOMPARE(m_app.state(), QProcess::Running);
+    terminate();
+    QCOMPARE(m_app.exitCode(), 0);
+}
+
+int main(int argc, char** argv) {
+    XvfbServer xvfb;
+    if (!xvfb.startAndExport(1280, 800)) {
+        fprintf(stderr, "could not start Xvfb\n");
+        return 1;
+    }
+    XInitThreads();
+    QApplication app(argc, argv);
+    qRegisterMetaType<CKeyboardMessage>("CKeyboardMessage");
+    qRegisterMetaType<CKeyboardExceptionMessage>("CKeyboardExceptionMessage");
+    TestAppX11 test;
+    test.display = XOpenDisplay(nullptr);
+    const int result = QTest::qExec(&test, argc, argv);
+    XCloseDisplay(test.display);
+    return result;
+}
+
+#include "tst_app_x11.moc"

@@ -1,0 +1,199 @@
+#include <QApplication>
+#include <QPushButton>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/cstartupsequence.h"
+#include "app/privacyprivilegeswindow.h"
+#include "settings/orvotoolxmlclass.h"
+
+namespace {
+
+// Every text shown by the page, in document order.
+QStringList pageTexts(QObject* root) {
+    QStringList texts;
+    for (QObject* o : root->findChildren<QObject*>()) {
+        if (o->inherits("QQuickText"))
+            texts << o->property("text").toString();
+    }
+    return texts;
+}
+
+QQuickWidget* quickWidgetOf(PrivacyprivilegesWindow& w) {
+    return w.findChild<QQuickWidget*>(QStringLiteral("quickWidget"));
+}
+
+void clickPage(PrivacyprivilegesWindow& w, QPoint pos) {
+    QQuickWidget* view = quickWidgetOf(w);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+const QPoint kTickBox(20 + 70, 256 + 8);
+const QPoint kConfirm(386 + 44, 248 + 16);
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { OrvoToolXmlClass::resetToDefaults(); }
+
+    void privacyStep_data();
+    void privacyStep();
+    void dialogLanguage_data();
+    void dialogLanguage();
+    void dialogResult_data();
+    void dialogResult();
+    void escapeAsksAgain();
+};
+
+void TestStartup::privacyStep_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<int>("dialogResult");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("stored"); // ShowPrivacyWindow read back at the next start
+    QTest::addColumn<bool>("shownNextTime");
+
+    // "fresh": no file yet, the default is copied (it has no ShowPrivacyWindow element);
+    // "asked": a file that already says not to ask; "nowhere": no file can be kept at all.
+    QTest::newRow("first start, never ask again") << "fresh" << 1 << true << 0 << false;
+    QTest::newRow("first start, confirm only") << "fresh" << 0 << true << 1 << true;
+    QTest::newRow("already answered") << "asked" << 1 << false << 0 << false;
+    QTest::newRow("explicit 1 in the file") << "one" << 1 << true << 0 << false;
+    QTest::newRow("settings cannot be stored") << "nowhere" << 1 << true << 1 << true;
+}
+
+void TestStartup::privacyStep() {
+    QFETCH(QString, settings);
+    QFETCH(int, dialogResult);
+    QFETCH(bool, shown);
+    QFETCH(int, stored);
+    QFETCH(bool, shownNextTime);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString appDir = dir.filePath("app");
+    QString userDir = dir.filePath("user");
+    QDir().mkpath(appDir);
+    if (settings == "nowhere") {
+        // Folders below a plain file can never be created.
+        QFile blocker(dir.filePath("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        appDir = dir.filePath("blocker/app");
+        userDir = dir.filePath("blocker/user");
+    } else if (settings != "fresh") {
+        QFile f(QDir(appDir).filePath("TavrioSetting.xml"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<PenSetting><Setting>"
+                               "<ShowPrivacyWindow>%1</ShowPrivacyWindow></Setting></PenSetting>\n")
+                    .arg(settings == "asked" ? 0 : 1)
+                    .toUtf8());
+    }
+
+    OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
+    int dialogs = 0, panes = 0;
+    const bool ran = CStartupSequence::runPrivacyStep(
+        [&] {
+            ++dialogs;
+            return dialogResult;
+        },
+        [&] { ++panes; });
+    QCOMPARE(ran, shown);
+    QCOMPARE(dialogs, shown ? 1 : 0);
+    // The privacy settings open after the dialog whatever its result.
+    QCOMPARE(panes, shown ? 1 : 0);
+    if (shown && dialogResult == 1)
+        QCOMPARE(OrvoToolXmlClass::ShowPrivacyWindow, 0);
+
+    // The next start.
+    OrvoToolXmlClass::resetToDefaults();
+    OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
+    QCOMPARE(OrvoToolXmlClass::ShowPrivacyWindow, stored);
+    dialogs = 0;
+    CStartupSequence::runPrivacyStep(
+        [&] {
+            ++dialogs;
+            return 0;
+        },
+        [] {});
+    QCOMPARE(dialogs > 0, shownNextTime);
+}
+
+void TestStartup::dialogLanguage_data() {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QString>("tick");
+    QTest::addColumn<QString>("lastRow");
+
+    QTest::newRow("Chinese") << 0 << "确定"
+                             << "下次不再提示"
+                             << "屏幕录制";
+    QTest::newRow("English") << 1 << "Confirm"
+                             << "Never ask me again"
+                             << "Screen Recording.";
+    QTest::newRow("no settings read") << 2 << "确定"
+                                      << "下次不再提示"
+                                      << "屏幕录制";
+}
+
+void TestStartup::dialogLanguage() {
+    QFETCH(int, language);
+    QFETCH(QString, confirm);
+    QFETCH(QString, tick);
+    QFETCH(QString, lastRow);
+
+    OrvoToolXmlClass::Language = language;
+    PrivacyprivilegesWindow w;
+    QVERIFY(w.page());
+    const QStringList texts = pageTexts(w.page());
+    QVERIFY2(texts.contains(tick), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(lastRow), qPrintable(texts.join('|')));
+    QVERIFY(texts.contains(confirm));
+    QCOMPARE(w.findChild<QPushButton*>("pushButton")->text(), confirm);
+    QCOMPARE(w.size(), QSize(494, 300));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void TestStartup::dialogResult_data() {
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("result");
+    QTest::newRow("confirm only") << 0 << 0;
+    QTest::newRow("ticked") << 1 << 1;
+    QTest::newRow("ticked twice") << 2 << 0;
+}
+
+void TestStartup::dialogResult() {
+    QFETCH(int, ticks);
+    QFETCH(int, result);
+
+    OrvoToolXmlClass::Language = 1;
+    PrivacyprivilegesWindow w;
+    w.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QObject* tickBox = w.page()->findChild<QObject*>("tickBox");
+    QVERIFY(tickBox);
+    for (int i = 0; i < ticks; ++i)
+        clickPage(w, kTickBox);
+    QCOMPARE(tickBox->property("mycheck").toBool(), ticks % 2 == 1);
+
+    clickPage(w, kConfirm);
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(w.result(), result);
+}
+
+void TestStartup::escapeAsksAgain() {
+    PrivacyprivilegesWindow w;
+    w.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    clickPage(w, kTickBox);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTRY_VERIFY(!w.isVisible());
+    QCOMPARE(w.result(), 0);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
