@@ -14,6 +14,8 @@ public:
     explicit CTrayIcon(QObject* parent = nullptr);
     ~CTrayIcon() override;
 
+    QMenu* menu() const { return m_menu; }
+
 signals:
     void showRequested();
     void quitRequested();

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 
 #include <sys/socket.h>
@@ -15,6 +16,7 @@
 #include "support/xvfbserver.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -54,15 +56,19 @@ private slots:
     void secondLaunchShowsWindow();
     void sigtermEndsCleanly();
     void laterStartSkipsDialog();
+    void trayIconShowsWindow();
     void staleSocketDoesNotBlock();
 
 private:
     // The viewable top-level window of that size, if any.
     std::optional<QRect> findWindow(QSize size);
+    // Our icon docked in the tray (a window of ours below the tray's panel), in root
+    // coordinates.
+    std::optional<QRect> findTrayIcon();
     void click(QPoint p);
     void chord(unsigned key);
     void start();
-    void terminate();
+    void terminate(int signalNumber = SIGTERM);
 
     QTemporaryDir m_dir;
     QString m_binary;
@@ -84,6 +90,37 @@ std::optional<QRect> TestAppX11::findWindow(QSize size) {
         }
         XFree(children);
     }
+    return found;
+}
+
+std::optional<QRect> TestAppX11::findTrayIcon() {
+    XSync(display, False);
+    std::optional<QRect> found;
+    std::function<void(Window, int)> walk = [&](Window w, int depth) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (found || depth > 4 || !XQueryTree(display, w, &root, &parent, &children, &count))
+            return;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XClassHint hint = {};
+            XWindowAttributes a;
+            if (depth > 0 && XGetClassHint(display, children[i], &hint)) {
+                if (QByteArray(hint.res_name) == "tavrio" &&
+                    XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                    a.width > 4) {
+                    int x = 0, y = 0;
+                    Window child;
+                    XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+                    found = QRect(x, y, a.width, a.height);
+                }
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            walk(children[i], depth + 1);
+        }
+        XFree(children);
+    };
+    walk(DefaultRootWindow(display), 0);
     return found;
 }
 
@@ -109,10 +146,10 @@ void TestAppX11::start() {
     QVERIFY(m_app.waitForStarted());
 }
 
-void TestAppX11::terminate() {
+void TestAppX11::terminate(int signalNumber) {
     if (m_app.state() == QProcess::NotRunning)
         return;
-    kill(pid_t(m_app.processId()), SIGTERM);
+    kill(pid_t(m_app.processId()), signalNumber);
     m_app.waitForFinished(kWait);
 }
 
@@ -210,6 +247,22 @@ void TestAppX11::laterStartSkipsDialog() {
     QTRY_VERIFY_WITH_TIMEOUT(!findWindow(kMainSize), kWait);
 }
 
+void TestAppX11::trayIconShowsWindow() {
+    // A panel with a tray that appears after the program is already running.
+    QProcess trayer;
+    trayer.setProcessEnvironment(m_env);
+    trayer.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                            "200", "--height", "32"});
+    if (!trayer.waitForStarted())
+        QSKIP("trayer is not installed");
+    QTRY_VERIFY_WITH_TIMEOUT(findTrayIcon().has_value(), kWait);
+    QVERIFY(!findWindow(kMainSize));
+    click(findTrayIcon()->center());
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(kMainSize).has_value(), kWait);
+    trayer.kill();
+    trayer.waitForFinished();
+}
+
 void TestAppX11::staleSocketDoesNotBlock() {
     // A crash leaves the single-instance socket behind.
     m_app.kill();
@@ -219,8 +272,11 @@ void TestAppX11::staleSocketDoesNotBlock() {
     start();
     QTRY_VERIFY_WITH_TIMEOUT(findWindow(kMainSize).has_value(), kWait);
     QCOMPARE(m_app.state(), QProcess::Running);
-    terminate();
+    // The desktop session ending.
+    terminate(SIGHUP);
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_app.exitCode(), 0);
+    QVERIFY(stopPortIsFree());
 }
 
 int main(int argc, char** argv) {

@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTranslator>
 #include <QPushButton>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -6,6 +9,7 @@
 #include <QtTest>
 
 #include "app/cstartupsequence.h"
+#include "app/ctrayicon.h"
 #include "app/privacyprivilegeswindow.h"
 #include "settings/orvotoolxmlclass.h"
 
@@ -47,6 +51,7 @@ private slots:
     void dialogResult_data();
     void dialogResult();
     void escapeAsksAgain();
+    void trayMenu();
 };
 
 void TestStartup::privacyStep_data() {
@@ -193,6 +198,29 @@ void TestStartup::escapeAsksAgain() {
     QTest::keyClick(&w, Qt::Key_Escape);
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(w.result(), 0);
+}
+
+void TestStartup::trayMenu() {
+    CTrayIcon tray;
+    const QList<QAction*> actions = tray.menu()->actions();
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions[0]->text(), QStringLiteral("显示设置"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("退出"));
+
+    // A language switch reaches the menu.
+    QTranslator english;
+    QVERIFY(english.load(":/language_qm/lang_En.qm"));
+    QApplication::installTranslator(&english);
+    QTRY_COMPARE(actions[0]->text(), QStringLiteral("Show Settings"));
+    QCOMPARE(actions[1]->text(), QStringLiteral("Quit"));
+    QApplication::removeTranslator(&english);
+
+    QSignalSpy show(&tray, &CTrayIcon::showRequested);
+    QSignalSpy quit(&tray, &CTrayIcon::quitRequested);
+    actions[0]->trigger();
+    actions[1]->trigger();
+    QCOMPARE(show.count(), 1);
+    QCOMPARE(quit.count(), 1);
 }
 
 QTEST_MAIN(TestStartup)
