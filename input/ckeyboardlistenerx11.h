@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <future>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QObject>
 
 #include "input/canykeyboardkiller.h"
+#include "input/ceventtap.h"
 #include "input/ckeyboardmessage.h"
+#include "input/cmessageport.h"
 
 class IInputInjector;
 
@@ -30,7 +35,54 @@ public:
     // XTest injector of the process.
     static IInputInjector& injector();
     static void setInjector(IInputInjector* injector);
+    // Lets go of everything the XTest injector holds and closes its connection; done on quit,
+    // while the X server is still there.
+    static void shutdownInjector();
 
     // ---- Listener (listener thread) ----
-    // LISTENER-DECLARATIONS
+    // Base name of the stop port; a user's port is this name followed by the user id.
+    static const char* const PORT_NAME;
+    static QByteArray defaultPortName();
+
+    // Opens the record session and the stop port on the calling thread, waits until the server
+    // records, then fulfils promise with the stop handle. Throws std::runtime_error when any of
+    // it fails; whatever was made is freed again.
+    explicit CKeyboardListenerX11(std::promise<CAnyKeyboardKiller> promise,
+                                  const QByteArray& portName = defaultPortName());
+    ~CKeyboardListenerX11() override = default;
+
+    // Reports events until a stop request of this user arrives, then ends recording; returns 0.
+    int exec();
+
+    // What the stop handle holds: the sending end of the stop port.
+    class CKiller {
+    public:
+        explicit CKiller(CMessagePort port)
+            : m_port(std::move(port)) {}
+        // Sends message 0; true when it was sent.
+        bool stopListening() const;
+
+    private:
+        CMessagePort m_port;
+    };
+
+signals:
+    void signalKeyboardMessage(CKeyboardMessage message);
+    void signalMouseMessage(CKeyboardMessage message);
+
+private:
+    void SetupRunLoop(const QByteArray& portName);
+    static void StaticCallbackFunction(void* closure, const unsigned char* event,
+                                       std::size_t length);
+    void CallbackFunction(const unsigned char* event, std::size_t length);
+    void Report(const CKeyboardMessage& message);
+    // Serves the pending requests of the stop port; true when one of them asks to stop.
+    bool MessagePortCallback();
+
+    CEventTap eventTap;
+    CMessagePort messagePort;
+    // Records that arrive while the constructor waits for the server, before anyone can be
+    // connected; exec() reports them first.
+    std::vector<CKeyboardMessage> m_early;
+    bool m_running = false;
 };

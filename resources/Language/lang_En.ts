@@ -74,7 +74,7 @@
     </message>
     <message>
         <source>下次不再显示</source>
-        <translation>Don't show it again next time</translation>
+        <translation>Don&apos;t show it again next time</translation>
     </message>
 </context>
 </TS>
