@@ -117,6 +117,7 @@ void CXTestInjector::tapWithExactlyCommand(int macKeyCode) {
         for (int i = 0; i < 8 * map->max_keypermod; ++i) {
             const int code = map->modifiermap[i];
             if (isDown(keys, code) && code != command) {
+                // Once each: one key can serve several modifiers.
                 lifted.push_back(code);
                 keys[code / 8] &= static_cast<char>(~(1 << (code % 8)));
             }
