@@ -40,6 +40,7 @@ public:
     static void shutdownInjector();
 
     // ---- Listener (listener thread) ----
+
     // Base name of the stop port; a user's port is this name followed by the user id.
     static const char* const PORT_NAME;
     static QByteArray defaultPortName();

@@ -1,0 +1,73 @@
+#include "input/ckeyboardhandler.h"
+
+#include <exception>
+#include <utility>
+
+#include <QtGlobal>
+
+#include <pthread.h>
+
+#include "input/ckeyboardlistenerx11.h"
+
+namespace {
+
+void reportFailure(CKeyboardHandler* handler, const char* text) {
+    qWarning("Global input capture is off: %s", text);
+    emit handler->signalKeyboardException(CKeyboardExceptionMessage(text));
+}
+
+} // namespace
+
+CKeyboardHandler::CKeyboardHandler(const QByteArray& portName)
+    : m_portName(portName.isEmpty() ? CKeyboardListenerX11::defaultPortName() : portName) {
+    std::promise<CAnyKeyboardKiller> promise;
+    std::future<CAnyKeyboardKiller> future = promise.get_future();
+    listenerThread = std::thread([this, promise = std::move(promise)]() mutable {
+        // A name to tell the thread apart in ps, top and /proc.
+        pthread_setname_np(pthread_self(), "tavrio-input");
+        run(std::move(promise), this);
+    });
+    try {
+        keyboardKiller = future.get();
+    } catch (const std::future_error&) {
+        // The listener could not start and has reported why; the program runs on without
+        // capture and without a stop handle.
+    }
+    connect(this, &CKeyboardHandler::signalKeyboardException, this,
+            &CKeyboardHandler::slotOnKeyboardException, Qt::QueuedConnection);
+}
+
+CKeyboardHandler::~CKeyboardHandler() {
+    stopListening();
+    if (listenerThread.joinable())
+        listenerThread.join();
+}
+
+void CKeyboardHandler::stopListening() const {
+    keyboardKiller.stopListening();
+}
+
+void CKeyboardHandler::run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHandler* handler) {
+    try {
+        CKeyboardListenerX11 listener(std::move(promise), handler->m_portName);
+        connect(&listener, &CKeyboardListenerX11::signalKeyboardMessage, handler,
+                &CKeyboardHandler::slotOnKeyboardMessage, Qt::QueuedConnection);
+        connect(&listener, &CKeyboardListenerX11::signalMouseMessage, handler,
+                &CKeyboardHandler::slotOnMouseMessage, Qt::QueuedConnection);
+        listener.exec();
+    } catch (const std::exception& e) {
+        reportFailure(handler, e.what());
+    } catch (...) {
+        reportFailure(handler, "Unknown keyboard exception!");
+    }
+}
+
+void CKeyboardHandler::slotOnKeyboardMessage(const CKeyboardMessage& message) {
+    emit MysignalKeyboardMessage(message.keyCode, message.keyState);
+}
+
+void CKeyboardHandler::slotOnMouseMessage(const CKeyboardMessage& message) {
+    emit MysignalMouseMessage(message.mouseAction, message.x, message.y);
+}
+
+void CKeyboardHandler::slotOnKeyboardException(const CKeyboardExceptionMessage&) {}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <future>
+#include <thread>
+
+#include <QByteArray>
+#include <QObject>
+
+#include "input/canykeyboardkiller.h"
+#include "input/ckeyboardmessage.h"
+
+// Owns the listener thread: starts it, re-emits its key and mouse records on the GUI thread as
+// integer signals, and stops and joins it when destroyed. When the listener cannot start the
+// program runs on without capture.
+class CKeyboardHandler : public QObject {
+    Q_OBJECT
+public:
+    // Returns once the listener reports every event (or has failed). portName chooses the stop
+    // port; empty means the per-user default, other names let tests run listeners side by side.
+    explicit CKeyboardHandler(const QByteArray& portName = QByteArray());
+    ~CKeyboardHandler() override;
+
+    CKeyboardHandler(const CKeyboardHandler&) = delete;
+    CKeyboardHandler& operator=(const CKeyboardHandler&) = delete;
+
+    // Sends the stop request; does nothing when the listener never started.
+    void stopListening() const;
+
+    // Body of the listener thread.
+    static void run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHandler* handler);
+
+signals:
+    void signalKeyboardException(CKeyboardExceptionMessage);
+    void MysignalKeyboardMessage(int KeyCode, int keystate);
+    void MysignalMouseMessage(int mouseAction, int x, int y);
+
+public slots:
+    void slotOnKeyboardMessage(const CKeyboardMessage& message);
+    void slotOnMouseMessage(const CKeyboardMessage& message);
+    void slotOnKeyboardException(const CKeyboardExceptionMessage& message);
+
+private:
+    // Written before the thread starts and only read afterwards.
+    const QByteArray m_portName;
+    std::thread listenerThread;
+    CAnyKeyboardKiller keyboardKiller;
+};

@@ -1,0 +1,143 @@
+#include "input/cmessageport.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The abstract address of name: a leading zero byte, then the name without a terminator.
+bool abstractAddress(const QByteArray& name, sockaddr_un* address, socklen_t* length) {
+    std::memset(address, 0, sizeof(*address));
+    address->sun_family = AF_UNIX;
+    if (name.isEmpty() || std::size_t(name.size()) + 1 > sizeof(address->sun_path))
+        return false;
+    std::memcpy(address->sun_path + 1, name.constData(), std::size_t(name.size()));
+    *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()));
+    return true;
+}
+
+} // namespace
+
+CMessagePort& CMessagePort::operator=(CMessagePort&& other) noexcept {
+    if (this != &other)
+        Set(other.Release());
+    return *this;
+}
+
+CMessagePort& CMessagePort::operator=(std::nullptr_t) noexcept {
+    Set(-1);
+    return *this;
+}
+
+void CMessagePort::Set(int fd) noexcept {
+    if (fd == m_fd)
+        return;
+    Free();
+    m_fd = fd;
+}
+
+int CMessagePort::Release() noexcept {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void CMessagePort::Free() noexcept {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+int CMessagePort::CreateLocal(const QByteArray& name) {
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!abstractAddress(name, &address, &length))
+        return -1;
+    CMessagePort port;
+    port.Set(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const int on = 1;
+    if (!port || ::setsockopt(port.Get(), SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) != 0 ||
+        ::bind(port.Get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
+        return -1;
+    return port.Release();
+}
+
+int CMessagePort::CreateRemote(const QByteArray& name) {
+    sockaddr_un address;
+    socklen_t length = 0;
+    if (!abstractAddress(name, &address, &length))
+        return -1;
+    CMessagePort port;
+    port.Set(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!port || ::connect(port.Get(), reinterpret_cast<const sockaddr*>(&address), length) != 0)
+        return -1;
+    return port.Release();
+}
+
+int CMessagePort::SendRequest(int msgid, double sendTimeout) const {
+    if (m_fd < 0)
+        return EBADF;
+    double whole = 0;
+    const double fraction = std::modf(sendTimeout > 0 ? sendTimeout : 0, &whole);
+    const timeval timeout{time_t(whole), suseconds_t(fraction * 1e6)};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    const std::int32_t id = msgid;
+    while (true) {
+        if (::send(m_fd, &id, sizeof(id), MSG_NOSIGNAL) == ssize_t(sizeof(id)))
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+bool CMessagePort::ReceiveRequest(int* msgid) const {
+    std::int32_t id = 0;
+    // One byte more than a request, so that a longer datagram shows as truncated.
+    char payload[sizeof(id) + 1];
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))];
+    iovec io{payload, sizeof(payload)};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    ssize_t n = -1;
+    do {
+        n = ::recvmsg(m_fd, &message, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return false;
+
+    bool sameUser = false;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_CREDENTIALS &&
+            c->cmsg_len >= CMSG_LEN(sizeof(ucred))) {
+            ucred credentials;
+            std::memcpy(&credentials, CMSG_DATA(c), sizeof(credentials));
+            sameUser = credentials.uid == ::geteuid();
+        } else if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+            // Descriptors sent along would otherwise leak into this process.
+            const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < count; ++i) {
+                int fd = -1;
+                std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof(fd));
+                ::close(fd);
+            }
+        }
+    }
+    const bool wellFormed =
+        n == ssize_t(sizeof(id)) && (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
+    if (sameUser && wellFormed) {
+        std::memcpy(&id, payload, sizeof(id));
+        *msgid = id;
+    } else {
+        *msgid = -1;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+
+#include <QByteArray>
+
+// Owns one end of the stop port: a Unix datagram socket in the abstract namespace, so nothing
+// is left on disk after a crash. Holds a socket descriptor or nothing.
+class CMessagePort {
+public:
+    CMessagePort() = default;
+    ~CMessagePort() { Free(); }
+    CMessagePort(CMessagePort&& other) noexcept
+        : m_fd(other.Release()) {}
+    CMessagePort& operator=(CMessagePort&& other) noexcept;
+    CMessagePort& operator=(std::nullptr_t) noexcept;
+    CMessagePort(const CMessagePort&) = delete;
+    CMessagePort& operator=(const CMessagePort&) = delete;
+
+    // Frees the held socket, if any, and takes over fd (-1 for none).
+    void Set(int fd) noexcept;
+    int Get() const noexcept { return m_fd; }
+    // Gives the socket up to the caller.
+    int Release() noexcept;
+    explicit operator bool() const noexcept { return m_fd >= 0; }
+
+    // A socket bound to name that receives the senders' credentials; -1 when the name is taken
+    // or the socket cannot be made.
+    static int CreateLocal(const QByteArray& name);
+    // A socket connected to the local end called name; -1 when there is none.
+    static int CreateRemote(const QByteArray& name);
+
+    // Sends message msgid, waiting at most sendTimeout seconds for room in the receiver's
+    // queue. 0 on success, otherwise the errno.
+    int SendRequest(int msgid, double sendTimeout) const;
+    // Reads one pending datagram without blocking. False when none is pending; otherwise
+    // msgid is the message id, or -1 when the datagram is malformed or comes from another user.
+    bool ReceiveRequest(int* msgid) const;
+
+private:
+    void Free() noexcept;
+
+    int m_fd = -1;
+};

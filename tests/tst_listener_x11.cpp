@@ -1,0 +1,483 @@
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QThread>
+#include <QtTest>
+
+#include "input/ckeyboardhandler.h"
+#include "input/ckeyboardmessage.h"
+#include "input/cmessageport.h"
+#include "support/xvfbserver.h"
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// Last: Xlib's macros (None, Bool, KeyPress, ...) would break the Qt headers.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// F12; ends every recorded sequence, so a test knows everything before it has arrived.
+constexpr int kSentinelX = 96;
+constexpr int kSentinelMac = 111;
+constexpr int kTimeoutMs = 10000;
+
+QString keyText(int code, int state) {
+    return QStringLiteral("key %1 %2").arg(code).arg(state);
+}
+
+QString mouseText(int action, int x, int y) {
+    return QStringLiteral("mouse %1 %2 %3").arg(action).arg(x).arg(y);
+}
+
+// Every record a handler re-emits, as text for readable comparisons, and whether each came on
+// the GUI thread.
+class Recorder : public QObject {
+public:
+    explicit Recorder(CKeyboardHandler& handler) {
+        connect(&handler, &CKeyboardHandler::MysignalKeyboardMessage, this,
+                [this](int code, int state) { add(keyText(code, state)); });
+        connect(&handler, &CKeyboardHandler::MysignalMouseMessage, this,
+                [this](int action, int x, int y) { add(mouseText(action, x, y)); });
+    }
+
+    QStringList events;
+    bool allOnGuiThread = true;
+    // Sentinel releases seen so far.
+    int sentinels = 0;
+
+    // The events before the last sentinel.
+    QStringList beforeSentinel() const {
+        const bool ends = events.size() >= 2 &&
+                          events.at(events.size() - 2) == keyText(kSentinelMac, 1) &&
+                          events.last() == keyText(kSentinelMac, 0);
+        return ends ? events.mid(0, events.size() - 2) : QStringList({"no sentinel at the end"});
+    }
+
+private:
+    void add(const QString& text) {
+        allOnGuiThread = allOnGuiThread && QThread::currentThread() == qApp->thread();
+        events << text;
+        if (text == keyText(kSentinelMac, 0))
+            ++sentinels;
+    }
+};
+
+// Counts the warnings that carry a text, from any thread, while it lives.
+class WarningCounter {
+public:
+    explicit WarningCounter(const QByteArray& text) {
+        s_text = text;
+        s_count = 0;
+        m_previous = qInstallMessageHandler(&WarningCounter::handle);
+    }
+    ~WarningCounter() { qInstallMessageHandler(m_previous); }
+    WarningCounter(const WarningCounter&) = delete;
+    WarningCounter& operator=(const WarningCounter&) = delete;
+
+    int count() const { return s_count; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg && message.toUtf8().contains(s_text))
+            ++s_count;
+    }
+
+    static inline QByteArray s_text;
+    static inline std::atomic<int> s_count{0};
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Listener threads of this process, found by the name the handler gives them.
+int listenerThreads() {
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tavrio-input")
+            ++count;
+    }
+    return count;
+}
+
+bool portIsFree(const QByteArray& name) {
+    CMessagePort port;
+    port.Set(CMessagePort::CreateLocal(name));
+    return static_cast<bool>(port);
+}
+
+} // namespace
+
+class TestListenerX11 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void keysArriveInOrder_data();
+    void keysArriveInOrder();
+    void autoRepeatGivesOneDownPerPress();
+    void modifierHeldAtStartReportsRealState();
+    void burstArrivesCompleteAndInOrder();
+
+    void pointerMotion_data();
+    void pointerMotion();
+    void buttonsGiveNoMessage();
+
+    void keyRightAfterConstructionIsReported();
+    void stopEndsCaptureAndFreesPort();
+    void listenerFailure_data();
+    void listenerFailure();
+    void foreignStopRequestIsIgnored();
+
+private:
+    QByteArray portName(const char* what) const {
+        return QByteArray("tavrio-test-") + QByteArray::number(qlonglong(::getpid())) + '-' + what;
+    }
+    void key(int xKeycode, bool down) {
+        XTestFakeKeyEvent(m_display, unsigned(xKeycode), down ? True : False, CurrentTime);
+        XFlush(m_display);
+    }
+    void tap(int xKeycode) {
+        key(xKeycode, true);
+        key(xKeycode, false);
+    }
+    void moveTo(int x, int y) {
+        XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+        XFlush(m_display);
+    }
+    // Injects the sentinel and waits until recorder has it.
+    bool settle(const Recorder& recorder) {
+        const int before = recorder.sentinels;
+        tap(kSentinelX);
+        return QTest::qWaitFor([&] { return recorder.sentinels > before; }, kTimeoutMs);
+    }
+
+    XvfbServer m_xvfb;
+    Display* m_display = nullptr;
+    std::unique_ptr<CKeyboardHandler> m_handler;
+    std::unique_ptr<Recorder> m_recorder;
+};
+
+void TestListenerX11::initTestCase() {
+    XInitThreads();
+    qRegisterMetaType<CKeyboardMessage>("CKeyboardMessage");
+    qRegisterMetaType<CKeyboardExceptionMessage>("CKeyboardExceptionMessage");
+    QVERIFY2(m_xvfb.startAndExport(), "Xvfb did not start");
+    m_display = XOpenDisplay(nullptr);
+    QVERIFY(m_display != nullptr);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    QVERIFY(XTestQueryExtension(m_display, &event, &error, &major, &minor));
+    m_handler = std::make_unique<CKeyboardHandler>(portName("shared"));
+    m_recorder = std::make_unique<Recorder>(*m_handler);
+}
+
+void TestListenerX11::cleanupTestCase() {
+    m_recorder.reset();
+    m_handler.reset();
+    if (m_display != nullptr)
+        XCloseDisplay(m_display);
+    m_display = nullptr;
+    m_xvfb.stop();
+}
+
+void TestListenerX11::init() {
+    QVERIFY(settle(*m_recorder));
+    m_recorder->events.clear();
+}
+
+void TestListenerX11::keysArriveInOrder_data() {
+    QTest::addColumn<int>("xKeycode");
+    QTest::addColumn<int>("macCode");
+    QTest::newRow("A") << 38 << 0;
+    QTest::newRow("S") << 39 << 1;
+    QTest::newRow("D") << 40 << 2;
+    QTest::newRow("G") << 42 << 5;
+    QTest::newRow("Y") << 29 << 16;
+    QTest::newRow("I") << 31 << 34;
+    QTest::newRow("L") << 46 << 37;
+    QTest::newRow("J") << 44 << 38;
+    QTest::newRow("K") << 45 << 40;
+    QTest::newRow("Page Up") << 112 << 116;
+    QTest::newRow("Page Down") << 117 << 121;
+    QTest::newRow("F11") << 95 << 103;
+    QTest::newRow("Return") << 36 << 36;
+    QTest::newRow("Escape") << 9 << 53;
+    QTest::newRow("left Shift") << 50 << 56;
+    QTest::newRow("left Alt") << 64 << 58;
+    QTest::newRow("left Control") << 37 << 59;
+    QTest::newRow("right Shift") << 62 << 60;
+    QTest::newRow("right Alt") << 108 << 61;
+    QTest::newRow("right Control") << 105 << 62;
+    QTest::newRow("left Super") << 133 << 55;
+    QTest::newRow("right Super") << 134 << 54;
+    QTest::newRow("Print, unmapped") << 107 << 0x1000 + 107;
+    // X keycodes that equal the macOS modifier codes must not come out as modifiers.
+    QTest::newRow("B, X keycode 56") << 56 << 11;
+    QTest::newRow("M, X keycode 58") << 58 << 46; // also a pen key
+    QTest::newRow("comma, X keycode 59") << 59 << 43;
+}
+
+void TestListenerX11::keysArriveInOrder() {
+    QFETCH(int, xKeycode);
+    QFETCH(int, macCode);
+    tap(xKeycode);
+    QVERIFY(settle(*m_recorder));
+    QCOMPARE(m_recorder->beforeSentinel(), QStringList({keyText(macCode, 1), keyText(macCode, 0)}));
+    QVERIFY(m_recorder->allOnGuiThread);
+}
+
+void TestListenerX11::autoRepeatGivesOneDownPerPress() {
+    // The server repeats a held key itself; a short delay keeps the wait brief.
+    unsigned delay = 0;
+    unsigned interval = 0;
+    QVERIFY(XkbGetAutoRepeatRate(m_display, XkbUseCoreKbd, &delay, &interval));
+    QVERIFY(XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, 50, 20));
+    XSync(m_display, False);
+    key(38, true);
+    const bool repeated =
+        QTest::qWaitFor([&] { return m_recorder->events.count(keyText(0, 1)) >= 3; }, kTimeoutMs);
+    key(38, false);
+    XkbSetAutoRepeatRate(m_display, XkbUseCoreKbd, delay, interval);
+    QVERIFY(repeated);
+    QVERIFY(settle(*m_recorder));
+
+    const QStringList events = m_recorder->beforeSentinel();
+    QVERIFY2(events.size() >= 4, qPrintable(events.join(", ")));
+    QCOMPARE(events.last(), keyText(0, 0));
+    QCOMPARE(events.count(keyText(0, 1)), events.size() - 1);
+}
+
+void TestListenerX11::modifierHeldAtStartReportsRealState() {
+    key(50, true);
+    QVERIFY(settle(*m_recorder));
+    CKeyboardHandler handler(portName("held"));
+    Recorder recorder(handler);
+    key(50, false);
+    QVERIFY(settle(recorder));
+    QCOMPARE(recorder.beforeSentinel(), QStringList({keyText(56, 0)}));
+}
+
+void TestListenerX11::burstArrivesCompleteAndInOrder() {
+    const int keys[] = {38, 39, 40, 42, 29, 31, 46, 44, 45, 58, 112, 117, 50, 37, 64, 56, 59};
+    const int macs[] = {0, 1, 2, 5, 16, 34, 37, 38, 40, 46, 116, 121, 56, 59, 58, 11, 43};
+    // The server itself drops recorded events once the recording client is hundreds of events
+    // behind while other clients take them too, so the burst goes in waves of 100 events.
+    constexpr int kWave = 50;
+    QStringList expected;
+    for (int i = 0; i < 2500; ++i) {
+        const std::size_t k = std::size_t(i) % std::size(keys);
+        XTestFakeKeyEvent(m_display, unsigned(keys[k]), True, CurrentTime);
+        XTestFakeKeyEvent(m_display, unsigned(keys[k]), False, CurrentTime);
+        expected << keyText(macs[k], 1) << keyText(macs[k], 0);
+        if (i % kWave == kWave - 1) {
+            XFlush(m_display);
+            QVERIFY(QTest::qWaitFor([&] { return m_recorder->events.size() >= expected.size(); },
+                                    kTimeoutMs));
+        }
+    }
+    QVERIFY(settle(*m_recorder));
+    QCOMPARE(m_recorder->beforeSentinel().size(), expected.size());
+    QCOMPARE(m_recorder->beforeSentinel(), expected);
+    QVERIFY(m_recorder->allOnGuiThread);
+}
+
+void TestListenerX11::pointerMotion_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("inside") << 100 << 200;
+    QTest::newRow("origin") << 0 << 0;
+    QTest::newRow("far corner") << 1919 << 1079;
+}
+
+void TestListenerX11::pointerMotion() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    moveTo(960, 540);
+    QVERIFY(settle(*m_recorder));
+    m_recorder->events.clear();
+    moveTo(x, y);
+    QVERIFY(settle(*m_recorder));
+    QCOMPARE(m_recorder->beforeSentinel(), QStringList({mouseText(5, x, y)}));
+    QVERIFY(m_recorder->allOnGuiThread);
+}
+
+void TestListenerX11::buttonsGiveNoMessage() {
+    for (unsigned button : {1u, 3u}) {
+        XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+        XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+    }
+    XFlush(m_display);
+    QVERIFY(settle(*m_recorder));
+    QCOMPARE(m_recorder->beforeSentinel(), QStringList());
+}
+
+void TestListenerX11::keyRightAfterConstructionIsReported() {
+    // Repeated, because a start-up race shows only now and then.
+    for (int round = 0; round < 10; ++round) {
+        CKeyboardHandler handler(portName("early"));
+        tap(38);
+        Recorder recorder(handler);
+        QVERIFY(settle(recorder));
+        QCOMPARE(recorder.beforeSentinel(), QStringList({keyText(0, 1), keyText(0, 0)}));
+    }
+}
+
+void TestListenerX11::stopEndsCaptureAndFreesPort() {
+    const QByteArray port = portName("stop");
+    auto handler = std::make_unique<CKeyboardHandler>(port);
+    Recorder stopped(*handler);
+    QCOMPARE(listenerThreads(), 2);
+    QVERIFY(!portIsFree(port));
+
+    handler->stopListening();
+    QVERIFY(QTest::qWaitFor([] { return listenerThreads() == 1; }, kTimeoutMs));
+    QVERIFY(portIsFree(port));
+    tap(38);
+    QVERIFY(settle(*m_recorder));
+    QCOMPARE(stopped.events, QStringList());
+    // Its stop request now finds nobody; the destructor must still return.
+    handler.reset();
+
+    auto again = std::make_unique<CKeyboardHandler>(port);
+    Recorder recorder(*again);
+    tap(39);
+    QVERIFY(settle(recorder));
+    QCOMPARE(recorder.beforeSentinel(), QStringList({keyText(1, 1), keyText(1, 0)}));
+    again.reset();
+    // The listener closes the port before its thread ends, so the destructor leaves it free.
+    QVERIFY(portIsFree(port));
+    QVERIFY(QTest::qWaitFor([] { return listenerThreads() == 1; }, kTimeoutMs));
+}
+
+void TestListenerX11::listenerFailure_data() {
+    QTest::addColumn<bool>("portTaken");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("text");
+    // "unix:" keeps Xlib from trying TCP.
+    QTest::newRow("no display") << false << QByteArray("unix:65531")
+                                << QByteArray("Failed to create eventTap");
+    QTest::newRow("port taken") << true << QByteArray()
+                                << QByteArray("Failed to create messagePort");
+}
+
+void TestListenerX11::listenerFailure() {
+    QFETCH(bool, portTaken);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, text);
+    const QByteArray port = portName("failure");
+    std::unique_ptr<CKeyboardHandler> holder;
+    std::unique_ptr<Recorder> holderRecorder;
+    if (portTaken) {
+        holder = std::make_unique<CKeyboardHandler>(port);
+        holderRecorder = std::make_unique<Recorder>(*holder);
+    }
+    const QByteArray realDisplay = qgetenv("DISPLAY");
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+
+    {
+        WarningCounter warnings(text);
+        const int threadsBefore = listenerThreads();
+        auto failed = std::make_unique<CKeyboardHandler>(port);
+        Recorder recorder(*failed);
+        // Nothing to stop; must neither block nor throw.
+        failed->stopListening();
+
+        // Once the failed thread is gone, run its body here, where the report cannot be missed.
+        QVERIFY(QTest::qWaitFor([&] { return listenerThreads() == threadsBefore; }, kTimeoutMs));
+        QSignalSpy spy(failed.get(), &CKeyboardHandler::signalKeyboardException);
+        std::promise<CAnyKeyboardKiller> promise;
+        std::future<CAnyKeyboardKiller> future = promise.get_future();
+        CKeyboardHandler::run(std::move(promise), failed.get());
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(QByteArray::fromStdString(spy.at(0).at(0).value<CKeyboardExceptionMessage>().text),
+                 text);
+        bool broken = false;
+        try {
+            future.get();
+        } catch (const std::future_error& e) {
+            broken = e.code() == std::future_errc::broken_promise;
+        }
+        QVERIFY(broken);
+
+        qputenv("DISPLAY", realDisplay);
+        tap(38);
+        QVERIFY(settle(*m_recorder));
+        QCOMPARE(recorder.events, QStringList());
+        failed.reset();
+        // Once for the handler's own thread, once for the direct run.
+        QCOMPARE(warnings.count(), 2);
+    }
+
+    if (portTaken) {
+        holderRecorder->events.clear();
+        tap(40);
+        QVERIFY(settle(*holderRecorder));
+        QCOMPARE(holderRecorder->beforeSentinel(), QStringList({keyText(2, 1), keyText(2, 0)}));
+    }
+}
+
+void TestListenerX11::foreignStopRequestIsIgnored() {
+    if (::geteuid() != 0)
+        QSKIP("Sending another user's credentials needs root");
+    const QByteArray port = portName("foreign");
+    CKeyboardHandler handler(port);
+    Recorder recorder(handler);
+
+    CMessagePort sender;
+    sender.Set(CMessagePort::CreateRemote(port));
+    QVERIFY(sender);
+    std::int32_t stopId = 0;
+    iovec io{&stopId, sizeof(stopId)};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(ucred))] = {};
+    msghdr message{};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof(control);
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_CREDENTIALS;
+    c->cmsg_len = CMSG_LEN(sizeof(ucred));
+    const ucred nobody{::getpid(), 65534, 65534};
+    std::memcpy(CMSG_DATA(c), &nobody, sizeof(nobody));
+    if (::sendmsg(sender.Get(), &message, 0) != ssize_t(sizeof(stopId)))
+        QSKIP("This system does not let root send another user's credentials");
+
+    // Wait until the listener has read the request: a datagram counts against the sender
+    // until then.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            int queued = -1;
+            return ::ioctl(sender.Get(), TIOCOUTQ, &queued) == 0 && queued == 0;
+        },
+        kTimeoutMs));
+    tap(38);
+    QVERIFY(settle(recorder));
+    QCOMPARE(recorder.beforeSentinel(), QStringList({keyText(0, 1), keyText(0, 0)}));
+    QVERIFY(!portIsFree(port));
+}
+
+QTEST_GUILESS_MAIN(TestListenerX11)
+#include "tst_listener_x11.moc"
