@@ -9,6 +9,8 @@ cmake --build build-test -j"$(nproc)"
 ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 600
 # The short benchmark runs prove the benchmarks still work; their figures are not judged here.
 for bench in build-test/bench/bench_*; do
-    [ -x "$bench" ] && "$bench" --short
+    if [ -f "$bench" ] && [ -x "$bench" ]; then
+        "$bench" --short
+    fi
 done
 exit 0
