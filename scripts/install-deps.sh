@@ -7,7 +7,7 @@ build=(cmake g++ make pkg-config qtbase5-dev qtdeclarative5-dev libqt5svg5-dev q
     qttools5-dev libqt5x11extras5-dev libx11-dev libxtst-dev libxi-dev libxext-dev libudev-dev)
 run=(qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls
     qml-module-qtquick-controls2 qml-module-qtquick-dialogs qml-module-qtgraphicaleffects
-    qml-module-qt-labs-platform fonts-wqy-microhei fonts-liberation2 xdg-utils)
+    qml-module-qt-labs-platform libgl1-mesa-dri fonts-wqy-microhei fonts-liberation2 xdg-utils)
 testing=(xvfb xauth x11-utils xdotool trayer desktop-file-utils clang-format git)
 
 wanted=("${build[@]}" "${run[@]}")
