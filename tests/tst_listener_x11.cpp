@@ -71,7 +71,8 @@ public:
 
 private:
     void add(const QString& text) {
-        allOnGuiThread = allOnGuiThread && QThread::currentThread() == qApp->thread();
+        allOnGuiThread =
+            allOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         events << text;
         if (text == keyText(kSentinelMac, 0))
             ++sentinels;
