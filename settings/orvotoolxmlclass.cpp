@@ -80,14 +80,6 @@ const IntSetting kIntSettings[] = {
     {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
 };
 
-int* intMember(const QString& name) {
-    for (const IntSetting& setting : kIntSettings) {
-        if (name == QLatin1String(setting.name))
-            return setting.member;
-    }
-    return nullptr;
-}
-
 // The file to read for the candidate path: an existing file if it opens, else the built-in
 // default; a missing file is first copied from the built-in default (the copy is read-only
 // until made 0600). A null string when the file is missing and cannot be created.
@@ -103,6 +95,14 @@ QString settingsFileAt(const QString& path) {
 }
 
 } // namespace
+
+int* OrvoToolXmlClass::intMember(const QString& name) {
+    for (const IntSetting& setting : kIntSettings) {
+        if (name == QLatin1String(setting.name))
+            return setting.member;
+    }
+    return nullptr;
+}
 
 void OrvoToolXmlClass::resetToDefaults() {
     PenColor0 = 0;

@@ -50,6 +50,10 @@ public:
     // Stores one value in the file at path, keeping everything else of the document.
     static void updateXmlField(QString path, QString elementName, QString value);
 
+    // The integer member the file stores under that element name; null for strLINKpath and
+    // for names the file does not store.
+    static int* intMember(const QString& name);
+
     // Puts every member back to its compile-time default (tests start each case from there).
     static void resetToDefaults();
 

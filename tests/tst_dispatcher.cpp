@@ -88,23 +88,12 @@ void feed(TestWindow& w, const QString& script) {
 
 // "name=value,name=value" over the settings the dispatcher reads.
 void applySettings(const QString& spec) {
-    const QMap<QString, int*> fields{
-        {"bRdioModestyle", &OrvoToolXmlClass::bRdioModestyle},
-        {"bRdioDeskstyle", &OrvoToolXmlClass::bRdioDeskstyle},
-        {"bRdioPPTstyle", &OrvoToolXmlClass::bRdioPPTstyle},
-        {"bRdioJieorLink", &OrvoToolXmlClass::bRdioJieorLink},
-        {"bRidoDraworBlack", &OrvoToolXmlClass::bRidoDraworBlack},
-        {"fbmousehave", &OrvoToolXmlClass::fbmousehave},
-        {"fblaserhave", &OrvoToolXmlClass::fblaserhave},
-        {"fbspothave", &OrvoToolXmlClass::fbspothave},
-        {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
-    };
     for (const QString& pair : spec.split(',', Qt::SkipEmptyParts)) {
         const QStringList kv = pair.split('=');
         if (kv.first() == "strLINKpath")
             OrvoToolXmlClass::strLINKpath = kv.value(1);
         else
-            *fields.value(kv.first()) = kv.value(1).toInt();
+            *OrvoToolXmlClass::intMember(kv.first()) = kv.value(1).toInt();
     }
 }
 
