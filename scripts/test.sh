@@ -6,11 +6,10 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-test -j"$(nproc)"
-ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 600
 # The short benchmark runs prove the benchmarks still work; their figures are not judged here.
 for bench in build-test/bench/bench_*; do
     if [ -f "$bench" ] && [ -x "$bench" ]; then
         "$bench" --short
     fi
 done
-exit 0
+ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 600
