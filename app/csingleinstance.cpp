@@ -51,11 +51,8 @@ bool CSingleInstance::handOverToRunning() {
     m_lock = std::make_unique<QLockFile>(
         QDir(lockDir).filePath(QFileInfo(name).fileName() + QStringLiteral(".lock")));
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(5000)) {
-        // Someone else is starting right now; if it got going, hand over to it.
-        return askRunningToShow(name);
-    }
-    // Another start may have finished between our first attempt and the lock.
+    // Another start may have got going meanwhile, before the lock or while we waited for it.
+    m_lock->tryLock(5000);
     return askRunningToShow(name);
 }
 

@@ -10,36 +10,37 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
-int OrvoToolXmlClass::PenColor0 = 0;
-int OrvoToolXmlClass::PenColor1 = 1;
-int OrvoToolXmlClass::PenColor2 = 2;
-int OrvoToolXmlClass::PenThickness = 0;
-int OrvoToolXmlClass::LaserPenSize = 200;
-int OrvoToolXmlClass::LaserPenColor = 0;
-int OrvoToolXmlClass::MagnifierSize = 200;
-int OrvoToolXmlClass::MagnifierColor = 0;
-int OrvoToolXmlClass::SportLightSize = 200;
-int OrvoToolXmlClass::SportLightTran = 175;
-int OrvoToolXmlClass::AutoStart = 0;
-int OrvoToolXmlClass::Language = 2;
-int OrvoToolXmlClass::ShowPrivacyWindow = 1;
-int OrvoToolXmlClass::ComModestyle = 0;
-int OrvoToolXmlClass::bRdioModestyle = 1;
-int OrvoToolXmlClass::bRdioDeskstyle = 1;
-int OrvoToolXmlClass::bRdioPPTstyle = 1;
-int OrvoToolXmlClass::bRdioJieorLink = 1;
-QString OrvoToolXmlClass::strLINKpath = QStringLiteral("");
-int OrvoToolXmlClass::bRidoDraworBlack = 1;
-int OrvoToolXmlClass::fbmousehave = 1;
-int OrvoToolXmlClass::fblaserhave = 1;
-int OrvoToolXmlClass::fbspothave = 1;
-int OrvoToolXmlClass::fbmaghave = 1;
-int OrvoToolXmlClass::Key2P = 1;
-int OrvoToolXmlClass::Key3P = 3;
-int OrvoToolXmlClass::Key4C = 4;
-int OrvoToolXmlClass::Key4P = 2;
-bool OrvoToolXmlClass::ifirstRun = false;
-QString OrvoToolXmlClass::filePath = QStringLiteral("");
+// The values are set by resetToDefaults() below, the one list of compile-time defaults.
+int OrvoToolXmlClass::PenColor0;
+int OrvoToolXmlClass::PenColor1;
+int OrvoToolXmlClass::PenColor2;
+int OrvoToolXmlClass::PenThickness;
+int OrvoToolXmlClass::LaserPenSize;
+int OrvoToolXmlClass::LaserPenColor;
+int OrvoToolXmlClass::MagnifierSize;
+int OrvoToolXmlClass::MagnifierColor;
+int OrvoToolXmlClass::SportLightSize;
+int OrvoToolXmlClass::SportLightTran;
+int OrvoToolXmlClass::AutoStart;
+int OrvoToolXmlClass::Language;
+int OrvoToolXmlClass::ShowPrivacyWindow;
+int OrvoToolXmlClass::ComModestyle;
+int OrvoToolXmlClass::bRdioModestyle;
+int OrvoToolXmlClass::bRdioDeskstyle;
+int OrvoToolXmlClass::bRdioPPTstyle;
+int OrvoToolXmlClass::bRdioJieorLink;
+QString OrvoToolXmlClass::strLINKpath;
+int OrvoToolXmlClass::bRidoDraworBlack;
+int OrvoToolXmlClass::fbmousehave;
+int OrvoToolXmlClass::fblaserhave;
+int OrvoToolXmlClass::fbspothave;
+int OrvoToolXmlClass::fbmaghave;
+int OrvoToolXmlClass::Key2P;
+int OrvoToolXmlClass::Key3P;
+int OrvoToolXmlClass::Key4C;
+int OrvoToolXmlClass::Key4P;
+bool OrvoToolXmlClass::ifirstRun;
+QString OrvoToolXmlClass::filePath;
 void (*OrvoToolXmlClass::beforeCommitHook)(QSaveFile& file) = nullptr;
 
 namespace {
@@ -93,6 +94,17 @@ QString settingsFileAt(const QString& path) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
 }
+
+// Opens and parses the settings document at path; false when it cannot be read or parsed.
+bool loadDocument(const QString& path, QIODevice::OpenMode mode, QDomDocument* document) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | mode))
+        return false;
+    return document->setContent(&file, false);
+}
+
+// Puts the record at its compile-time defaults before anything reads it.
+[[maybe_unused]] const bool kDefaultsSet = (OrvoToolXmlClass::resetToDefaults(), true);
 
 } // namespace
 
@@ -152,13 +164,9 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
     }
     filePath = chosen.isNull() ? QStringLiteral("") : chosen;
 
-    QFile file(filePath);
-    if (filePath.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
     QDomDocument document;
-    if (!document.setContent(&file, false))
+    if (!loadDocument(filePath, QIODevice::NotOpen, &document))
         return;
-    file.close();
 
     const QDomElement root = document.documentElement();
     ifirstRun = root.attribute(QStringLiteral("FirstRun")).toInt() != 0;
@@ -179,13 +187,9 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
 }
 
 void OrvoToolXmlClass::updateXmlField(QString path, QString elementName, QString value) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
     QDomDocument document;
-    if (!document.setContent(&file, false))
+    if (!loadDocument(path, QIODevice::Text, &document))
         return;
-    file.close();
 
     const QDomElement root = document.documentElement();
     const QDomNodeList found = root.elementsByTagName(elementName);

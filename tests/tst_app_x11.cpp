@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "input/ckeyboardhandler.h"
+#include "input/ckeyboardlistenerx11.h"
 #include "input/ckeyboardmessage.h"
 #include "support/xvfbserver.h"
 
@@ -32,7 +33,7 @@ bool stopPortIsFree() {
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr = {};
     addr.sun_family = AF_UNIX;
-    const QByteArray name = QByteArray("KeyboardKillerPort") + QByteArray::number(geteuid());
+    const QByteArray name = CKeyboardListenerX11::defaultPortName();
     memcpy(addr.sun_path + 1, name.constData(), size_t(name.size()));
     const socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
     const bool free = bind(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0;
