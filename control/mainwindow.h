@@ -120,6 +120,8 @@ protected:
     QTimer clickTimer;
     int pptTimerId = -1;
     int refocusTimerId = -1;
+    // The window that had the keyboard when the overlays opened; it gets it back after them.
+    unsigned long refocusWindow = 0;
     int languageTimerId = -1;
     int startupTimerId = -1;
     bool keyTestShown = false;
@@ -158,6 +160,11 @@ protected:
 private:
     static std::unique_ptr<PromptWindow> makeToolNotice();
     void startRefocusTimer();
+    // An overlay is about to open (a pending refocus would take the keyboard from it), or has
+    // closed (the keyboard goes back to the slide show that was in front).
+    void overlayOpening();
+    void overlayClosed();
+    bool ownOverlayOpen() const;
     // The common steps of opening a tool overlay.
     template <typename Overlay> Overlay* openToolOverlay();
     // Motions reach tool control only while a tool is held.
@@ -187,7 +194,6 @@ protected:
 private:
     // Forgets the annotation (1) or the blackboard (0) once it has closed itself.
     void drawingOverlayClosed(int msg);
-    void cancelRefocusTimer();
 
 protected:
     // ---- Window host ----

@@ -1,16 +1,12 @@
 #include "control/mainwindow.h"
 
-#include <QCursor>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMetaObject>
 #include <QProcess>
-#include <QScreen>
 #include <QUrl>
 
 #include "input/ckeyboardlistenerx11.h"
 #include "input/iinputinjector.h"
-#include "overlays/screengeometry.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
@@ -249,13 +245,32 @@ void MainWindow::monidoubleclick() {
     in.leftClick();
 }
 
-// After an overlay closed during a slide show: give the show back its focus with a click near
-// the screen corner, put the pointer back and page back to the slide that was showing.
+// Overlays take the keyboard from the window in front while they show. Remembered here, so that
+// once they have gone the window manager can hand it back: a click or a key would do that too,
+// but also turn the slide. While a refocus is pending or another overlay is open, the window
+// in front is ours, and the one remembered before stays.
+void MainWindow::overlayOpening() {
+    const bool pending = refocusTimerId != -1;
+    if (pending) {
+        killTimer(refocusTimerId);
+        refocusTimerId = -1;
+    }
+    if (!pending && !ownOverlayOpen())
+        refocusWindow = CKeyboardListenerX11::injector().activeWindow();
+}
+
+void MainWindow::overlayClosed() {
+    if (refocusWindow != 0 && CKeyboardListenerX11::slideShowRunning(refocusWindow))
+        startRefocusTimer();
+}
+
+bool MainWindow::ownOverlayOpen() const {
+    return !annotationForm.isNull() || !blackboardForm.isNull() || !laserWindow.isNull() ||
+           !spotlightWindow.isNull() || !magnifierWindow.isNull();
+}
+
+// An overlay still open keeps the keyboard; the show gets it once the last one has gone.
 void MainWindow::runRefocusSequence() {
-    const QPoint back = QCursor::pos();
-    // The primary monitor's own corner: it need not start at the X root's origin.
-    const QRect screen = primaryScreenGeometry();
-    CKeyboardListenerX11::SetMouseClick(screen.right() + 1 - 10, screen.bottom() + 1 - 10);
-    CKeyboardListenerX11::SetMouseMove(back.x(), back.y());
-    CKeyboardListenerX11::SetPageUp();
+    if (!ownOverlayOpen())
+        CKeyboardListenerX11::injector().activate(refocusWindow);
 }

@@ -1,17 +1,9 @@
 #include "control/mainwindow.h"
 
-#include "input/ckeyboardlistenerx11.h"
 #include "overlays/blackboardform.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
 #include "overlays/screengeometry.h"
-
-void MainWindow::cancelRefocusTimer() {
-    if (CKeyboardListenerX11::EnterPPT && refocusTimerId != -1) {
-        killTimer(refocusTimerId);
-        refocusTimerId = -1;
-    }
-}
 
 void MainWindow::ClickButton() {
     if (annotationOpen) {
@@ -19,13 +11,12 @@ void MainWindow::ClickButton() {
         if (annotationForm)
             annotationForm->close();
         annotationForm = nullptr;
-        if (CKeyboardListenerX11::EnterPPT)
-            startRefocusTimer();
+        overlayClosed();
         return;
     }
     if (annotationForm)
         return;
-    cancelRefocusTimer();
+    overlayOpening();
     annotationOpen = true;
     // Grabbed before the overlay exists, so the overlay shows what was on the screen.
     auto* image = new QPixmap(grabPrimaryScreen());
@@ -47,13 +38,12 @@ void MainWindow::ClickBlackButton() {
         if (blackboardForm)
             blackboardForm->close();
         blackboardForm = nullptr;
-        if (CKeyboardListenerX11::EnterPPT)
-            startRefocusTimer();
+        overlayClosed();
         return;
     }
     if (blackboardForm)
         return;
-    cancelRefocusTimer();
+    overlayOpening();
     blackboardOpen = true;
     auto* form = new blackBoardform;
     blackboardForm = form;

@@ -5,10 +5,11 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+// The notice comes after the grab: a picture never holds our notices.
 void MainWindow::screenshotPress() {
     toolNotice->setText(tr("截图"));
-    toolNotice->showWithTimer();
     FullScreenShot();
+    toolNotice->showWithTimer();
 }
 
 void MainWindow::FullScreenShot() {

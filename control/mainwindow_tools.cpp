@@ -59,7 +59,7 @@ void MainWindow::toolOpenPress() {
         return;
     toolHeld = true;
     wantPointerMotion(true);
-    cancelRefocusTimer();
+    overlayOpening();
     if (OrvoToolXmlClass::bRdioModestyle != 1) {
         currentTool = ToolMouse;
         return;
@@ -119,6 +119,7 @@ std::unique_ptr<PromptWindow> MainWindow::makeToolNotice() {
 }
 
 QPixmap MainWindow::grabPrimaryScreen() {
+    NoticeWindow::hideAllBeforeGrab();
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return QPixmap();
@@ -191,8 +192,7 @@ void MainWindow::RecvWindowMessage(int msg) {
     default:
         return;
     }
-    if (CKeyboardListenerX11::EnterPPT)
-        startRefocusTimer();
+    overlayClosed();
 }
 
 QPoint MainWindow::clampToScreen(QPoint p, const QRect& screen) {

@@ -26,7 +26,12 @@ public:
     // True between the slide-show start this program sent and the end it sent.
     static bool EnterPPT;
 
+    // Ends the slide show when one is running, else starts one, with the keys of the program in
+    // front.
     static void SetPPTFullScreen();
+    // Whether the window shows a slide show: full screen, as the window manager reports it;
+    // where it reports no such state, whether this program started one (EnterPPT).
+    static bool slideShowRunning(unsigned long window);
     static void SetPageUp();
     static void SetMouseMove(int x, int y);
     static void SetMouseClick(int x, int y);

@@ -1,10 +1,12 @@
 #include "input/cxtestinjector.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XInput.h>
 #include <X11/extensions/XTest.h>
 
@@ -51,15 +53,15 @@ bool heldBy(Display* d, int keycode, Devices kind) {
     return down;
 }
 
-// The 32-bit items of a root window property, empty when it is not set.
-std::vector<long> rootProperty(Display* d, Atom property, Atom type) {
+// The 32-bit items of a window property, empty when it is not set or the window is gone.
+std::vector<long> windowProperty(Display* d, Window window, Atom property, Atom type) {
     Atom actualType = None;
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> values;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), property, 0, 1024, False, type, &actualType,
-                           &format, &items, &after, &data) == Success &&
+    if (XGetWindowProperty(d, window, property, 0, 1024, False, type, &actualType, &format, &items,
+                           &after, &data) == Success &&
         data && format == 32) {
         // Xlib hands 32-bit items out as longs.
         const auto* longs = reinterpret_cast<const long*>(data);
@@ -70,10 +72,39 @@ std::vector<long> rootProperty(Display* d, Atom property, Atom type) {
     return values;
 }
 
+std::vector<long> rootProperty(Display* d, Atom property, Atom type) {
+    return windowProperty(d, DefaultRootWindow(d), property, type);
+}
+
+// Requests about another client's window, which may be gone by the time the server reads
+// them: the error that follows is expected, and must not reach a handler that ends us.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* d)
+        : m_display(d) {
+        XSync(d, False);
+        m_previous = XSetErrorHandler(&ErrorTrap::ignore);
+    }
+    ~ErrorTrap() {
+        XSync(m_display, False);
+        XSetErrorHandler(m_previous);
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+private:
+    static int ignore(Display*, XErrorEvent*) { return 0; }
+
+    Display* m_display;
+    int (*m_previous)(Display*, XErrorEvent*) = nullptr;
+};
+
 } // namespace
 
 CXTestInjector::~CXTestInjector() {
     releaseAll();
+    if (m_display && m_clockWindow)
+        XDestroyWindow(m_display, m_clockWindow);
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -144,14 +175,19 @@ void CXTestInjector::tap(int macKeyCode) {
     XSync(d, False);
 }
 
-void CXTestInjector::tapWithExactly(int modifierMacCode, int macKeyCode) {
+void CXTestInjector::tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) {
     Display* d = display();
     const int target = KeyCodeMap::xFromMac(macKeyCode);
-    const int modifier = KeyCodeMap::xFromMac(modifierMacCode);
-    if (!d || target <= 0 || modifier <= 0)
+    std::vector<int> wanted;
+    for (int mac : modifierMacCodes)
+        wanted.push_back(KeyCodeMap::xFromMac(mac));
+    if (!d || target <= 0 || std::find(wanted.begin(), wanted.end(), 0) != wanted.end())
         return;
+    const auto isWanted = [&](int code) {
+        return std::find(wanted.begin(), wanted.end(), code) != wanted.end();
+    };
 
-    // The application must see the key with that modifier alone, whatever is held: lift every
+    // The application must see the key with those modifiers alone, whatever is held: lift every
     // other held modifier key for the tap and put back afterwards the ones we lifted.
     struct Lifted {
         int code;
@@ -163,7 +199,7 @@ void CXTestInjector::tapWithExactly(int modifierMacCode, int macKeyCode) {
     if (XModifierKeymap* map = XGetModifierMapping(d)) {
         for (int i = 0; i < 8 * map->max_keypermod; ++i) {
             const int code = map->modifiermap[i];
-            if (isDown(keys, code) && code != modifier) {
+            if (isDown(keys, code) && !isWanted(code)) {
                 // Once each: one key can serve several modifiers.
                 lifted.push_back({code, heldBy(d, code, Devices::XTest)});
                 keys[code / 8] &= static_cast<char>(~(1 << (code % 8)));
@@ -175,13 +211,18 @@ void CXTestInjector::tapWithExactly(int modifierMacCode, int macKeyCode) {
         XTestFakeKeyEvent(d, static_cast<unsigned>(l.code), False, CurrentTime);
     // The whole tap leaves in one write, so no key of ours can be left held. A modifier the
     // user already holds stays as it is.
-    const bool modifierHeld = isDown(keys, modifier);
-    if (!modifierHeld)
-        XTestFakeKeyEvent(d, static_cast<unsigned>(modifier), True, CurrentTime);
+    std::vector<int> pressed;
+    for (int code : wanted) {
+        if (!isDown(keys, code) &&
+            std::find(pressed.begin(), pressed.end(), code) == pressed.end()) {
+            XTestFakeKeyEvent(d, static_cast<unsigned>(code), True, CurrentTime);
+            pressed.push_back(code);
+        }
+    }
     XTestFakeKeyEvent(d, static_cast<unsigned>(target), True, CurrentTime);
     XTestFakeKeyEvent(d, static_cast<unsigned>(target), False, CurrentTime);
-    if (!modifierHeld)
-        XTestFakeKeyEvent(d, static_cast<unsigned>(modifier), False, CurrentTime);
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it)
+        XTestFakeKeyEvent(d, static_cast<unsigned>(*it), False, CurrentTime);
     XFlush(d);
 
     // A key a real keyboard let go of meanwhile must not come back stuck, so those are checked
@@ -194,18 +235,22 @@ void CXTestInjector::tapWithExactly(int modifierMacCode, int macKeyCode) {
     XSync(d, False);
 }
 
-void CXTestInjector::showDesktop() {
+bool CXTestInjector::supports(const char* atomName) {
     Display* d = display();
     if (!d)
-        return;
-    const Atom showing = XInternAtom(d, "_NET_SHOWING_DESKTOP", False);
+        return false;
+    const Atom wanted = XInternAtom(d, atomName, False);
     const std::vector<long> supported =
         rootProperty(d, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM);
-    bool listed = false;
-    for (long atom : supported)
-        listed = listed || static_cast<Atom>(atom) == showing;
-    if (!listed)
+    return std::find(supported.begin(), supported.end(), static_cast<long>(wanted)) !=
+           supported.end();
+}
+
+void CXTestInjector::showDesktop() {
+    Display* d = display();
+    if (!d || !supports("_NET_SHOWING_DESKTOP"))
         return;
+    const Atom showing = XInternAtom(d, "_NET_SHOWING_DESKTOP", False);
     const std::vector<long> current = rootProperty(d, showing, XA_CARDINAL);
     const bool shown = !current.empty() && current.front() != 0;
 
@@ -218,6 +263,98 @@ void CXTestInjector::showDesktop() {
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
     XSync(d, False);
+}
+
+unsigned long CXTestInjector::activeWindow() {
+    Display* d = display();
+    if (!d)
+        return 0;
+    if (supports("_NET_ACTIVE_WINDOW")) {
+        const std::vector<long> active =
+            rootProperty(d, XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
+        return active.empty() ? 0 : static_cast<unsigned long>(active.front());
+    }
+    // Without a window manager that says, the focus is what a client set last.
+    Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus(d, &focus, &revertTo);
+    return focus == None || focus == PointerRoot ? 0 : focus;
+}
+
+CXTestInjector::FullScreen CXTestInjector::fullScreen(unsigned long window) {
+    Display* d = display();
+    if (!d || !supports("_NET_WM_STATE_FULLSCREEN"))
+        return FullScreen::Unknown;
+    if (window == 0)
+        return FullScreen::No;
+    const long full = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+    std::vector<long> state;
+    {
+        ErrorTrap trap(d);
+        state = windowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM);
+    }
+    return std::find(state.begin(), state.end(), full) != state.end() ? FullScreen::Yes
+                                                                      : FullScreen::No;
+}
+
+std::vector<std::string> CXTestInjector::programNames(unsigned long window) {
+    Display* d = display();
+    std::vector<std::string> names;
+    if (!d || window == 0)
+        return names;
+    ErrorTrap trap(d);
+    XClassHint hint = {};
+    if (XGetClassHint(d, window, &hint)) {
+        for (const char* name : {hint.res_name, hint.res_class}) {
+            if (name)
+                names.emplace_back(name);
+        }
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return names;
+}
+
+unsigned long CXTestInjector::serverTime() {
+    Display* d = display();
+    if (!d)
+        return CurrentTime;
+    const Window root = DefaultRootWindow(d);
+    if (!m_clockWindow) {
+        XSetWindowAttributes attributes = {};
+        attributes.event_mask = PropertyChangeMask;
+        m_clockWindow = XCreateWindow(d, root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
+                                      CopyFromParent, CWEventMask, &attributes);
+    }
+    // Appending nothing changes nothing but still tells us the time of the change.
+    const Atom clock = XInternAtom(d, "_TAVRIO_TIMESTAMP", False);
+    XChangeProperty(d, m_clockWindow, clock, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event;
+    XWindowEvent(d, m_clockWindow, PropertyChangeMask, &event);
+    return event.xproperty.time;
+}
+
+void CXTestInjector::activate(unsigned long window) {
+    Display* d = display();
+    if (!d || window == 0)
+        return;
+    const unsigned long now = serverTime();
+    if (supports("_NET_ACTIVE_WINDOW")) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager: the user asked for it, so no focus stealing
+        event.xclient.data.l[1] = static_cast<long>(now);
+        event.xclient.data.l[2] = 0; // none of our windows is active
+        XSendEvent(d, DefaultRootWindow(d), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(d, False);
+        return;
+    }
+    ErrorTrap trap(d);
+    XSetInputFocus(d, window, RevertToParent, now);
 }
 
 void CXTestInjector::releaseAll() {

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -116,6 +117,7 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
 
     drawLayer = new QPixmap(screen);
     drawLayer->fill(Qt::transparent);
+    history.reset(*drawLayer);
 
     penColorId = 0;
     setPenInit();
@@ -236,6 +238,7 @@ void DrawingOverlay::mouseReleaseEvent(QMouseEvent*) {
     isDrawing = false;
     stroke.end();
     setMyCursor(penMode);
+    history.commit(*drawLayer);
 }
 
 void DrawingOverlay::paintEvent(QPaintEvent* event) {
@@ -244,4 +247,14 @@ void DrawingOverlay::paintEvent(QPaintEvent* event) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRect area = event->rect();
     painter.drawPixmap(area, *drawLayer, area);
+}
+
+// Taking strokes back waits for the stroke in hand to end, as the colour key does.
+void DrawingOverlay::keyPressEvent(QKeyEvent* event) {
+    const auto action = CStrokeHistory::actionFor(event->key(), event->modifiers());
+    if (action == CStrokeHistory::Action::None || isDrawing) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    update(history.perform(action, drawLayer));
 }

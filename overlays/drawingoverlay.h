@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "overlays/cstroke.h"
+#include "overlays/cstrokehistory.h"
 
 class QLabel;
 class QPushButton;
@@ -66,6 +67,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     bool isDrawing = false;
     int penMode = 0;
@@ -74,6 +76,7 @@ protected:
     int eraserSize = 50;
     QPen pen;
     CStroke stroke;
+    CStrokeHistory history;
     QPixmap* drawLayer = nullptr;
     QPixmap* backgroundImage = nullptr;
     QPixmap* penCursorImage = nullptr;

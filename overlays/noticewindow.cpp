@@ -1,12 +1,21 @@
 #include "overlays/noticewindow.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
+#include <QApplication>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QRegion>
 #include <QTimerEvent>
+#include <QX11Info>
 
+#include "overlays/cscreenrepaintwatch.h"
 #include "overlays/screengeometry.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -14,21 +23,90 @@ constexpr QSize kNoticeSize(380, 180);
 constexpr int kFadeStepMs = 60;
 constexpr int kDelayMs = 500;
 constexpr double kFadeStep = 0.05;
+// Long enough for a busy presentation program to draw what a notice covered, short enough not
+// to be felt when one does not.
+constexpr int kRepaintWaitMs = 250;
 
 } // namespace
 
 NoticeWindow::NoticeWindow(QWidget* parent, Qt::WindowFlags extraFlags)
     : QWidget(parent) {
-    // Tool keeps it off the task bar; the notice never steals focus from the presentation.
+    // Tool keeps it off the task bar; the notice never steals focus from the presentation. Out
+    // of the window manager's hands, it stacks where it is raised: above everything.
     setWindowFlags(Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus | extraFlags);
+                   Qt::X11BypassWindowManagerHint | Qt::WindowTransparentForInput |
+                   Qt::WindowDoesNotAcceptFocus | extraFlags);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(kNoticeSize);
-
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(QPixmap(":/capturebg@1080p.png")));
-    setPalette(pal);
     setAutoFillBackground(true);
+    dressForDisplay();
+}
+
+QRegion NoticeWindow::roundedShape(QSize size, int radius) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    return QRegion(path.toFillPolygon().toPolygon());
+}
+
+bool NoticeWindow::opacityShows() {
+    return !QX11Info::isPlatformX11() || QX11Info::isCompositingManagerRunning();
+}
+
+QColor NoticeWindow::solidFill() {
+    return QColor(0x3C, 0x3C, 0x3C);
+}
+
+// A compositing manager can start or stop during a session, so this is decided at each show.
+void NoticeWindow::dressForDisplay() {
+    QPalette pal = palette();
+    if (opacityShows()) {
+        pal.setBrush(QPalette::All, QPalette::Window, QBrush(QPixmap(":/capturebg@1080p.png")));
+        clearMask();
+    } else {
+        pal.setBrush(QPalette::All, QPalette::Window, solidFill());
+        setMask(roundedShape(size(), cornerRadius));
+    }
+    setPalette(pal);
+}
+
+void NoticeWindow::hideAllBeforeGrab() {
+    std::vector<NoticeWindow*> shown;
+    QRegion uncovered;
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* widget : windows) {
+        auto* notice = qobject_cast<NoticeWindow*>(widget);
+        if (notice && notice->isVisible()) {
+            shown.push_back(notice);
+            const qreal ratio = notice->devicePixelRatioF();
+            const QRect area = notice->geometry();
+            uncovered += QRect((QPointF(area.topLeft()) * ratio).toPoint(),
+                               (QSizeF(area.size()) * ratio).toSize());
+        }
+    }
+    if (shown.empty())
+        return;
+
+    const bool x11 = QX11Info::isPlatformX11();
+    // Without a compositing manager the screen keeps a notice's pixels after the unmap until
+    // the windows beneath have drawn again, which their owners do when the server asks them.
+    std::unique_ptr<CScreenRepaintWatch> watch;
+    if (x11)
+        watch = std::make_unique<CScreenRepaintWatch>(DisplayString(QX11Info::display()));
+    for (NoticeWindow* notice : shown) {
+        notice->stopFade();
+        notice->opacity = 0.0;
+        notice->hide();
+    }
+    if (!x11)
+        return;
+    XSync(QX11Info::display(), False);
+    // Our own windows beneath cannot wait for the event loop: they draw now.
+    for (QWidget* widget : windows) {
+        if (widget->isVisible() && !qobject_cast<NoticeWindow*>(widget) &&
+            uncovered.intersects(widget->geometry()))
+            widget->repaint();
+    }
+    watch->waitRepainted(uncovered, kRepaintWaitMs);
 }
 
 QRect NoticeWindow::centredOn(const QRect& screen, QSize size) {
@@ -64,6 +142,8 @@ void NoticeWindow::startFade(int intervalMs) {
     stopFade();
     opacity = 1.0;
     applyOpacity(opacity);
+    // Above whatever the window manager raised since it last showed: a show gone full screen.
+    raise();
     fadeTimerId = startTimer(intervalMs);
 }
 
@@ -75,11 +155,17 @@ void NoticeWindow::stopFade() {
 }
 
 void NoticeWindow::applyOpacity(double value) {
-    setWindowOpacity(value);
-    if (value <= 0.0)
+    if (value <= 0.0) {
+        setWindowOpacity(0.0);
         hide();
-    else if (!isVisible())
+        return;
+    }
+    if (!isVisible()) {
+        dressForDisplay();
         show();
+    }
+    // Where opacity does not show, the notice stays solid until its time is up.
+    setWindowOpacity(opacityShows() ? value : 1.0);
 }
 
 void NoticeWindow::timerEvent(QTimerEvent* event) {

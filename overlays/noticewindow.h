@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+class QRegion;
 class QTimerEvent;
 
-// A small always-on-top notice that fades out by itself after each show and is reused rather
-// than closed. It takes no focus and no input. X11 without a compositing manager ignores window
-// opacity, so a notice that has faded to nothing is unmapped and mapped again at the next show.
+// A small notice over everything else that fades out by itself after each show and is reused
+// rather than closed. It takes no focus and no input, and the window manager does not manage
+// it: a managed window, "stays on top" or not, goes below the full-screen window in front.
+// Without a compositing manager X11 ignores window opacity: there the notice is a solid,
+// rounded window that stays for the time of the fade and then goes.
 class NoticeWindow : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +26,17 @@ public:
 
     // Where a notice of the given size goes: the middle of the screen, origin included.
     static QRect centredOn(const QRect& screen, QSize size);
+    // The window's shape: a rectangle of that size with its corners rounded off.
+    static QRegion roundedShape(QSize size, int radius);
+    // Whether window opacity shows on this display: not on X11 without a compositing manager.
+    static bool opacityShows();
+    // The fill of a notice where opacity does not show: dark, so the white text reads, and
+    // light enough that the black pen colour stands out on it.
+    static QColor solidFill();
+
+    // Our notices must never be in a picture of the screen: every notice and the banner are
+    // hidden, and the X server has unmapped them, when this returns. Called before each grab.
+    static void hideAllBeforeGrab();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -39,4 +53,10 @@ protected:
     int fadeTimerId = -1;
     int delayTimerId = -1;
     double opacity = 1.0;
+    // Of the shape drawn where opacity does not show.
+    int cornerRadius = 8;
+
+private:
+    // The translucent picture where opacity shows, else the solid, shaped window.
+    void dressForDisplay();
 };

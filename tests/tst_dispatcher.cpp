@@ -118,6 +118,7 @@ void applySettings(const QString& pairs) {
 
 const QString kClick = QStringLiteral("button down|button up");
 const QString kShowStart = QStringLiteral("tap 96 with exactly 56");
+const QString kShowEnd = QStringLiteral("tap 53 with exactly none");
 const QString kDoubleClick = QStringLiteral("button down|button up|button down|button up");
 
 } // namespace
@@ -134,10 +135,13 @@ private slots:
     void presses();
     void keyTestPage();
     void slideShowAlternates();
+    void slideShowKeysFromTheScreen_data();
+    void slideShowKeysFromTheScreen();
     void delays_data();
     void delays();
     void unknownTimerIsKilled();
     void nothingHappensOnTheChordItself();
+    void refocusSequence_data();
     void refocusSequence();
     void edgeClamp_data();
     void edgeClamp();
@@ -296,8 +300,79 @@ void TestDispatcher::slideShowAlternates() {
     RecordingInjector injector;
     TestWindow w;
     feed(w, "^0 ~ ^0 ~ ^0 ~");
-    QCOMPARE(injector.events, QStringList({kShowStart, "key 53 down", "key 53 up", kShowStart}));
+    QCOMPARE(injector.events, QStringList({kShowStart, kShowEnd, kShowStart}));
     QVERIFY(CKeyboardListenerX11::EnterPPT);
+}
+
+void TestDispatcher::slideShowKeysFromTheScreen_data() {
+    QTest::addColumn<QStringList>("program"); // WM_CLASS of the window in front
+    QTest::addColumn<bool>("reported");       // the window manager reports full-screen windows
+    QTest::addColumn<bool>("fullScreen");
+    QTest::addColumn<bool>("enterPPT");
+    QTest::addColumn<QString>("injected");
+    QTest::addColumn<bool>("ends");
+
+    const QStringList impressShow{"libreoffice", "LibreOffice 7.4"};
+    const QStringList okular{"okular", "okular"};
+    const QStringList evince{"evince", "Evince"};
+    const QStringList atril{"atril", "Atril"};
+    const QStringList zathura{"org.pwmt.zathura", "Zathura"};
+    const QStringList qpdfview{"qpdfview", "qpdfview"};
+    const QStringList unknown{"Navigator", "firefox-esr"};
+
+    // The screen decides, whatever this program sent last.
+    QTest::newRow("Impress show left by its own Escape: start")
+        << impressShow << true << false << true << kShowStart << false;
+    QTest::newRow("Impress show started by hand: end")
+        << impressShow << true << true << false << kShowEnd << true;
+    QTest::newRow("no state reported: the stored toggle starts")
+        << impressShow << false << true << false << kShowStart << false;
+    QTest::newRow("no state reported: the stored toggle ends")
+        << impressShow << false << false << true << kShowEnd << true;
+    // Each program with its own keys.
+    QTest::newRow("Okular start") << okular << true << false << false << "tap 35 with exactly 59+56"
+                                  << false;
+    QTest::newRow("Okular end") << okular << true << true << true << kShowEnd << true;
+    QTest::newRow("Evince start") << evince << true << false << false << "tap 96 with exactly none"
+                                  << false;
+    QTest::newRow("Evince end") << evince << true << true << true << kShowEnd << true;
+    QTest::newRow("Atril start") << atril << true << false << false << "tap 96 with exactly none"
+                                 << false;
+    QTest::newRow("Zathura start")
+        << zathura << true << false << false << "tap 96 with exactly none" << false;
+    QTest::newRow("Zathura end is its start key")
+        << zathura << true << true << true << "tap 96 with exactly none" << true;
+    QTest::newRow("qpdfview start")
+        << qpdfview << true << false << false << "tap 111 with exactly none" << false;
+    QTest::newRow("qpdfview end") << qpdfview << true << true << true << kShowEnd << true;
+    QTest::newRow("unknown program start")
+        << unknown << true << false << false << kShowStart << false;
+    QTest::newRow("unknown program end") << unknown << true << true << true << kShowEnd << true;
+    QTest::newRow("no window in front")
+        << QStringList() << true << false << true << kShowStart << false;
+}
+
+void TestDispatcher::slideShowKeysFromTheScreen() {
+    QFETCH(QStringList, program);
+    QFETCH(bool, reported);
+    QFETCH(bool, fullScreen);
+    QFETCH(bool, enterPPT);
+    QFETCH(QString, injected);
+    QFETCH(bool, ends);
+
+    RecordingInjector injector;
+    injector.active = program.isEmpty() ? 0 : 42;
+    injector.reportsFullScreen = reported;
+    if (fullScreen)
+        injector.fullScreenWindows = {42};
+    for (const QString& name : program)
+        injector.program.push_back(name.toStdString());
+    CKeyboardListenerX11::EnterPPT = enterPPT;
+    TestWindow w;
+    feed(w, "^0 ~");
+    QCOMPARE(injector.events.join('|'), injected);
+    // The flag follows what was sent.
+    QCOMPARE(CKeyboardListenerX11::EnterPPT, !ends);
 }
 
 void TestDispatcher::delays_data() {
@@ -321,7 +396,7 @@ void TestDispatcher::delays_data() {
         << "^0 ^0 ~ w700" << kShowStart << 200;
     QTest::newRow("slide show toggle after its delay acts too")
         << ""
-        << "^0 ~ ^0 ~ w700" << kShowStart + "|key 53 down|key 53 up" << 400;
+        << "^0 ~ ^0 ~ w700" << kShowStart + "|" + kShowEnd << 400;
     QTest::newRow("desktop inside its delay is replaced") << ""
                                                           << "^38 ^38 ~"
                                                           << "show desktop" << 500;
@@ -375,20 +450,43 @@ void TestDispatcher::nothingHappensOnTheChordItself() {
     QCOMPARE(injector.events, QStringList{kShowStart});
 }
 
+void TestDispatcher::refocusSequence_data() {
+    QTest::addColumn<bool>("reported");       // the window manager reports full-screen windows
+    QTest::addColumn<bool>("showFullScreen"); // the window in front when the overlay opened
+    QTest::addColumn<bool>("enterPPT");
+    QTest::addColumn<unsigned long>("inFront");
+    QTest::addColumn<QString>("injected");
+    QTest::newRow("show full screen") << true << true << false << 42ul << "activate 42";
+    QTest::newRow("show ended by its own Escape") << true << false << true << 42ul << "";
+    QTest::newRow("state not reported, show started by the pen")
+        << false << false << true << 42ul << "activate 42";
+    QTest::newRow("state not reported, no show started") << false << false << false << 42ul << "";
+    QTest::newRow("no window known") << false << false << true << 0ul << "";
+}
+
+// Once an overlay has gone, the window that was in front gets the keyboard back from the window
+// manager: no click, no key, nothing that turns a slide. Whatever became active meanwhile (our
+// overlay) is not it.
 void TestDispatcher::refocusSequence() {
+    QFETCH(bool, reported);
+    QFETCH(bool, showFullScreen);
+    QFETCH(bool, enterPPT);
+    QFETCH(unsigned long, inFront);
+    QFETCH(QString, injected);
+
     RecordingInjector injector;
+    injector.active = inFront;
+    injector.reportsFullScreen = reported;
+    if (showFullScreen)
+        injector.fullScreenWindows = {inFront};
+    CKeyboardListenerX11::EnterPPT = enterPPT;
     TestWindow w;
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    QCursor::setPos(123, 45);
-    const QPoint back = QCursor::pos();
-    w.startRefocus();
+    feed(w, "^5"); // Key 2 held with the mouse as tool: nothing opens, the window is remembered
+    injector.active = 77;
+    w.RecvWindowMessage(2); // an overlay closed
+    QCOMPARE(w.refocusTimerId != -1, !injected.isEmpty());
     feed(w, "~");
-    QCOMPARE(
-        injector.events,
-        QStringList(
-            {QStringLiteral("move %1,%2").arg(screen.width() - 10).arg(screen.height() - 10),
-             "button down", "button up", QStringLiteral("move %1,%2").arg(back.x()).arg(back.y()),
-             "key 116 down", "key 116 up"}));
+    QCOMPARE(injector.events.join('|'), injected);
 }
 
 void TestDispatcher::edgeClamp_data() {

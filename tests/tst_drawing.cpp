@@ -345,6 +345,8 @@ void TestDrawing::togglesAndPenKeys() {
 }
 
 void TestDrawing::refocusAfterClose() {
+    m_injector.events.clear();
+    m_injector.active = 7;
     Window w;
     CKeyboardListenerX11::EnterPPT = true;
     w.ClickBlackButton();
@@ -358,7 +360,7 @@ void TestDrawing::refocusAfterClose() {
     w.ClickButton();
     QVERIFY(w.refocusTimerId != -1);
     QTRY_COMPARE_WITH_TIMEOUT(w.refocusTimerId, -1, 3000);
-    QVERIFY(m_injector.events.contains(QStringLiteral("button down")));
+    QCOMPARE(m_injector.events, QStringList{"activate 7"});
     CKeyboardListenerX11::EnterPPT = false;
 }
 

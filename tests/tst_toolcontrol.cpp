@@ -26,6 +26,7 @@ public:
     using MainWindow::laserWindow;
     using MainWindow::magnifierWindow;
     using MainWindow::refocusTimerId;
+    using MainWindow::refocusWindow;
     using MainWindow::screenImage;
     using MainWindow::spotlightWindow;
     using MainWindow::toolClosePress;
@@ -86,7 +87,7 @@ private slots:
     void nothingOpensWhileDrawingOrWithoutModeSwitch();
     void closeCodesAndRefocus_data();
     void closeCodesAndRefocus();
-    void refocusClickOnThePrimaryMonitor();
+    void refocusActivatesTheShowBehindTheTool();
     void pictureLivesAsLongAsItsOverlay();
 };
 
@@ -277,8 +278,11 @@ void TestToolControl::closeCodesAndRefocus() {
     QFETCH(bool, slideShow);
     QFETCH(QList<int>, codes);
     QFETCH(bool, refocus);
+    // The window manager reports no full-screen state here: the stored toggle decides.
+    RecordingInjector injector;
     CKeyboardListenerX11::EnterPPT = slideShow;
     TestWindow w;
+    w.refocusWindow = 5; // in front when the overlays opened
     const int before = w.timersRunning();
     for (int code : codes)
         w.RecvWindowMessage(code);
@@ -292,14 +296,22 @@ void TestToolControl::closeCodesAndRefocus() {
     }
 }
 
-void TestToolControl::refocusClickOnThePrimaryMonitor() {
-    CKeyboardListenerX11::EnterPPT = true;
+// A show started by hand, full screen behind a spotlight: once the spotlight has gone, the show
+// is activated again, and nothing else reaches it.
+void TestToolControl::refocusActivatesTheShowBehindTheTool() {
+    enableTools("1111");
     RecordingInjector injector;
+    injector.active = 42;
+    injector.reportsFullScreen = true;
+    injector.fullScreenWindows = {42};
     TestWindow w;
-    w.RecvWindowMessage(2);
-    QTRY_VERIFY_WITH_TIMEOUT(w.refocusTimerId == -1, 3000);
-    QCOMPARE(injector.events.value(0), QString("move 3190,1070"));
-    QCOMPARE(injector.events.mid(1, 2), (QStringList{"button down", "button up"}));
+    w.currentTool = 2;
+    w.toolOpenPress();
+    QVERIFY(w.spotlightWindow);
+    injector.active = 99; // the overlay took the keyboard
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.spotlightWindow && w.refocusTimerId == -1, 5000);
+    QCOMPARE(injector.events, QStringList{"activate 42"});
 }
 
 // A second hold before the release opens a second overlay over a new picture; the first

@@ -32,10 +32,25 @@ void RecordingInjector::tap(int macKeyCode) {
     key(macKeyCode, false);
 }
 
-void RecordingInjector::tapWithExactly(int modifierMacCode, int macKeyCode) {
-    events << QStringLiteral("tap %1 with exactly %2").arg(macKeyCode).arg(modifierMacCode);
+void RecordingInjector::tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) {
+    QStringList modifiers;
+    for (int code : modifierMacCodes)
+        modifiers << QString::number(code);
+    events << QStringLiteral("tap %1 with exactly %2")
+                  .arg(macKeyCode)
+                  .arg(modifiers.isEmpty() ? QStringLiteral("none") : modifiers.join('+'));
 }
 
 void RecordingInjector::showDesktop() {
     events << QStringLiteral("show desktop");
+}
+
+RecordingInjector::FullScreen RecordingInjector::fullScreen(unsigned long window) {
+    if (!reportsFullScreen)
+        return FullScreen::Unknown;
+    return fullScreenWindows.count(window) ? FullScreen::Yes : FullScreen::No;
+}
+
+void RecordingInjector::activate(unsigned long window) {
+    events << QStringLiteral("activate %1").arg(window);
 }

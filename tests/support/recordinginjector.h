@@ -1,13 +1,19 @@
 #pragma once
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include <QStringList>
 
 #include "input/iinputinjector.h"
 
 // Writes down every synthetic event instead of sending it, one line each:
 // "move X,Y", "button down", "button up", "key CODE down", "key CODE up",
-// "tap CODE with exactly MODIFIER", "show desktop". A click is written as its button down and
-// up, a tap as its key down and up. Installs itself as the process injector while it lives.
+// "tap CODE with exactly MODIFIER+MODIFIER" ("none" for no modifier), "show desktop",
+// "activate WINDOW". A click is written as its button down and up, a tap as its key down and
+// up. It plays the window manager too, answering from the fields below. Installs itself as
+// the process injector while it lives.
 class RecordingInjector : public IInputInjector {
 public:
     RecordingInjector();
@@ -18,8 +24,19 @@ public:
     void leftClick() override;
     void key(int macKeyCode, bool down) override;
     void tap(int macKeyCode) override;
-    void tapWithExactly(int modifierMacCode, int macKeyCode) override;
+    void tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) override;
     void showDesktop() override;
+    unsigned long activeWindow() override { return active; }
+    FullScreen fullScreen(unsigned long window) override;
+    std::vector<std::string> programNames(unsigned long) override { return program; }
+    void activate(unsigned long window) override;
 
     QStringList events;
+
+    // The window manager it plays: the window in front, the windows it reports full screen
+    // (the state is unknown unless reportsFullScreen), and the program of every window.
+    unsigned long active = 0;
+    bool reportsFullScreen = false;
+    std::set<unsigned long> fullScreenWindows;
+    std::vector<std::string> program;
 };
