@@ -57,16 +57,16 @@ QColor NoticeWindow::solidFill() {
 }
 
 // A compositing manager can start or stop during a session, so this is decided at each show.
+// The window is opaque either way (its picture's transparent corners would show black), so
+// its shape rounds the corners off.
 void NoticeWindow::dressForDisplay() {
     QPalette pal = palette();
-    if (opacityShows()) {
+    if (opacityShows())
         pal.setBrush(QPalette::All, QPalette::Window, QBrush(QPixmap(":/capturebg@1080p.png")));
-        clearMask();
-    } else {
+    else
         pal.setBrush(QPalette::All, QPalette::Window, solidFill());
-        setMask(roundedShape(size(), cornerRadius));
-    }
     setPalette(pal);
+    setMask(roundedShape(size(), cornerRadius));
 }
 
 void NoticeWindow::hideAllBeforeGrab() {
@@ -166,6 +166,9 @@ void NoticeWindow::applyOpacity(double value) {
     }
     // Where opacity does not show, the notice stays solid until its time is up.
     setWindowOpacity(opacityShows() ? value : 1.0);
+    // Qt sends its requests when it next handles X events, and a notice fades while none come.
+    if (QX11Info::isPlatformX11())
+        XFlush(QX11Info::display());
 }
 
 void NoticeWindow::timerEvent(QTimerEvent* event) {

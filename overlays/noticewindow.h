@@ -8,8 +8,8 @@ class QTimerEvent;
 // A small notice over everything else that fades out by itself after each show and is reused
 // rather than closed. It takes no focus and no input, and the window manager does not manage
 // it: a managed window, "stays on top" or not, goes below the full-screen window in front.
-// Without a compositing manager X11 ignores window opacity: there the notice is a solid,
-// rounded window that stays for the time of the fade and then goes.
+// Without a compositing manager X11 ignores window opacity: there the notice is solid, in a
+// lighter fill than its picture's, and stays for the time of the fade and then goes.
 class NoticeWindow : public QWidget {
     Q_OBJECT
 public:
@@ -53,10 +53,10 @@ protected:
     int fadeTimerId = -1;
     int delayTimerId = -1;
     double opacity = 1.0;
-    // Of the shape drawn where opacity does not show.
+    // Of the window's shape.
     int cornerRadius = 8;
 
 private:
-    // The translucent picture where opacity shows, else the solid, shaped window.
+    // The picture where opacity shows, else the solid fill; rounded either way.
     void dressForDisplay();
 };

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -11,11 +13,13 @@
 #include "control/mainwindow.h"
 #include "input/ckeyboardlistenerx11.h"
 #include "input/cxtestinjector.h"
+#include "input/iinputinjector.h"
 #include "support/xkeys.h"
 #include "support/xvfbserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -85,7 +89,7 @@ private slots:
             QCOMPARE(int(byte), 0);
     }
 
-    void slideShowStartCarriesOnlyShift() {
+    void slideShowKeysCarryExactlyTheirModifiers() {
         // Control and Alt held through XTest, as a remote desktop holds them, while the start
         // goes out.
         XTestFakeKeyEvent(m_display, kCtrl, True, CurrentTime);
@@ -120,11 +124,17 @@ private slots:
         XTestFakeKeyEvent(m_display, kShift, False, CurrentTime);
         XSync(m_display, False);
 
+        // The end goes out alone too, with Control held through XTest meanwhile.
         m_target.seen.clear();
+        XTestFakeKeyEvent(m_display, kCtrl, True, CurrentTime);
+        XSync(m_display, False);
         CKeyboardListenerX11::SetPPTFullScreen();
         QVERIFY(!CKeyboardListenerX11::EnterPPT);
-        QTRY_COMPARE(m_target.seen,
-                     QStringList{QStringLiteral("key %1 mods 0").arg(Qt::Key_Escape)});
+        QTRY_VERIFY2(m_target.seen.contains(QStringLiteral("key %1 mods 0").arg(Qt::Key_Escape)),
+                     qPrintable(m_target.seen.join(", ")));
+        QVERIFY(keyHeld(kCtrl));
+        XTestFakeKeyEvent(m_display, kCtrl, False, CurrentTime);
+        XSync(m_display, False);
     }
 
     // A process killed while it taps must never leave the key held in the server.
@@ -187,6 +197,99 @@ private slots:
         QCOMPARE(requests, requested < 0 ? QStringList() : QStringList{QString::number(requested)});
     }
 
+    void activation_data() {
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("through the window manager") << true;
+        QTest::newRow("no window manager that offers it") << false;
+    }
+
+    // The test's own connection plays the window manager: a pager's request with a real
+    // timestamp reaches it, and without one the focus is set directly.
+    void activation() {
+        QFETCH(bool, supported);
+        Display* wm = XOpenDisplay(nullptr);
+        const Window root = DefaultRootWindow(wm);
+        XSetWindowAttributes attributes = {};
+        attributes.override_redirect = True;
+        const Window show =
+            XCreateWindow(wm, root, 500, 300, 100, 100, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapWindow(wm, show);
+        XSelectInput(wm, root, SubstructureRedirectMask);
+        const Atom active = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
+        setSupported(wm, supported ? QList<Atom>{active} : QList<Atom>{});
+        XSync(wm, False);
+        const Time before = serverTime(wm, show);
+
+        CKeyboardListenerX11::injector().activate(show);
+        XSync(wm, False);
+        QStringList requests;
+        while (XPending(wm)) {
+            XEvent e;
+            XNextEvent(wm, &e);
+            if (e.type == ClientMessage && e.xclient.message_type == active &&
+                e.xclient.window == show && e.xclient.data.l[0] == 2 &&
+                Time(e.xclient.data.l[1]) >= before)
+                requests << "pager request with its time";
+        }
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(wm, &focus, &revert);
+        QCOMPARE(requests, supported ? QStringList{"pager request with its time"} : QStringList());
+        QCOMPARE(focus == show, !supported);
+
+        setSupported(wm, {});
+        XDestroyWindow(wm, show);
+        XCloseDisplay(wm);
+        m_target.activateWindow();
+        QTRY_VERIFY(m_target.isActiveWindow());
+    }
+
+    // What the presentation keys are chosen by: the window in front, its state, its program.
+    void windowFacts() {
+        Display* wm = XOpenDisplay(nullptr);
+        const Window root = DefaultRootWindow(wm);
+        const Window show = XCreateSimpleWindow(wm, root, 0, 0, 50, 50, 0, 0, 0);
+        char name[] = "okular", cls[] = "Okular";
+        XClassHint hint = {name, cls};
+        XSetClassHint(wm, show, &hint);
+        const Atom active = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
+        const Atom state = XInternAtom(wm, "_NET_WM_STATE", False);
+        const Atom full = XInternAtom(wm, "_NET_WM_STATE_FULLSCREEN", False);
+        IInputInjector& in = CKeyboardListenerX11::injector();
+        using FullScreen = IInputInjector::FullScreen;
+
+        // Without a window manager that keeps the states, nobody knows.
+        setSupported(wm, {});
+        XSync(wm, False);
+        QCOMPARE(in.fullScreen(show), FullScreen::Unknown);
+
+        setSupported(wm, {active, full});
+        const long shown = long(show);
+        XChangeProperty(wm, root, active, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&shown), 1);
+        XSync(wm, False);
+        QCOMPARE(in.activeWindow(), show);
+        QCOMPARE(in.fullScreen(show), FullScreen::No);
+        QCOMPARE(in.fullScreen(0), FullScreen::No);
+        const long states[] = {long(XInternAtom(wm, "_NET_WM_STATE_ABOVE", False)), long(full)};
+        XChangeProperty(wm, show, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states), 2);
+        XSync(wm, False);
+        QCOMPARE(in.fullScreen(show), FullScreen::Yes);
+        QCOMPARE(in.programNames(show), (std::vector<std::string>{"okular", "Okular"}));
+
+        // A window that went away meanwhile is no show, and asking about it ends nothing.
+        XDestroyWindow(wm, show);
+        XSync(wm, False);
+        QCOMPARE(in.fullScreen(show), FullScreen::No);
+        QVERIFY(in.programNames(show).empty());
+
+        setSupported(wm, {});
+        XDeleteProperty(wm, root, active);
+        XCloseDisplay(wm);
+    }
+
     void injectorReleasesWhatItHolds() {
         {
             CXTestInjector own;
@@ -209,6 +312,24 @@ public:
     Display* m_display = nullptr;
 
 private:
+    static void setSupported(Display* wm, const QList<Atom>& atoms) {
+        const Atom supported = XInternAtom(wm, "_NET_SUPPORTED", False);
+        if (atoms.isEmpty()) {
+            XDeleteProperty(wm, DefaultRootWindow(wm), supported);
+            return;
+        }
+        std::vector<long> list(atoms.begin(), atoms.end());
+        XChangeProperty(wm, DefaultRootWindow(wm), supported, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
+    }
+    // The server's time now, from a property change on a window of the caller's.
+    static Time serverTime(Display* d, Window w) {
+        XSelectInput(d, w, PropertyChangeMask);
+        XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent e;
+        XWindowEvent(d, w, PropertyChangeMask, &e);
+        return e.xproperty.time;
+    }
     bool keyHeld(unsigned keycode) {
         char keys[32];
         XQueryKeymap(m_display, keys);
