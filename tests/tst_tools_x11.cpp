@@ -1,5 +1,7 @@
 #include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QtTest>
 
@@ -24,6 +26,10 @@ using XKeys::kAlt;
 using XKeys::kCtrl;
 using XKeys::kShift;
 constexpr unsigned long kGrey = 0x808080;
+// Inside the notices in the middle of the screen, and inside what each tool shows as it was.
+constexpr QPoint kNoticeSpot(800, 470);
+// X keycode of L.
+constexpr unsigned kL = 46;
 
 // Windows come and go while the tree is walked; a vanished one is simply not counted.
 int ignoreXError(Display*, XErrorEvent*) {
@@ -41,6 +47,7 @@ private slots:
     void cleanupTestCase();
     void heldToolShowsAtThePointer_data();
     void heldToolShowsAtThePointer();
+    void screenshotsHoldNoNotice();
 
 private:
     void keys(std::initializer_list<unsigned> codes, bool down);
@@ -135,8 +142,9 @@ void TestToolsX11::heldToolShowsAtThePointer() {
     const QPoint at(900, 500);
     movePointer(QPoint(300, 300));
     chord(kK);
-    // The tool's name shows and fades; the frozen screen would otherwise keep it.
-    QTest::qWait(1500);
+    // The tool's name is on the screen when Key 2 is held; the picture under the tool must not
+    // hold it.
+    QTRY_VERIFY_WITH_TIMEOUT(pixel(kNoticeSpot) != QColor(kGrey), kWait);
     QVERIFY(!fullScreenWindowShown());
 
     // Key 2 held: the chord goes down and stays down.
@@ -158,6 +166,7 @@ void TestToolsX11::heldToolShowsAtThePointer() {
         QVERIFY(pixel(at + QPoint(178, 0)).red() < 60);
         QCOMPARE(pixel(at + QPoint(250, 0)), QColor(kGrey));
     }
+    QCOMPARE(pixel(kNoticeSpot), QColor(kGrey));
     // The pointer is held 4 px inside the screen while a tool is held.
     movePointer(QPoint(0, 500));
     QTRY_COMPARE_WITH_TIMEOUT(pointer(), QPoint(4, 500), kWait);
@@ -167,6 +176,32 @@ void TestToolsX11::heldToolShowsAtThePointer() {
     QTRY_VERIFY_WITH_TIMEOUT(!fullScreenWindowShown(), kWait);
     QVERIFY(clock.elapsed() >= 900);
     QCOMPARE(pixel(at), QColor(kGrey));
+}
+
+// Two screenshots in quick succession: the notice of the first is on the screen when the second
+// is taken, and in neither picture.
+void TestToolsX11::screenshotsHoldNoNotice() {
+    const auto shots = [&] {
+        QStringList found;
+        QDirIterator it(m_sandbox.path("home"), {"*.png"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(kNoticeSpot), QColor(kGrey), kWait);
+    chord(kL);
+    QTRY_COMPARE_WITH_TIMEOUT(shots().size(), 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pixel(kNoticeSpot) != QColor(kGrey), kWait);
+    chord(kL);
+    QTRY_COMPARE_WITH_TIMEOUT(shots().size(), 2, kWait);
+    for (const QString& file : shots()) {
+        // Written once complete: wait until it reads.
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(shot.load(file), kWait);
+        QCOMPARE(shot.size(), kScreen);
+        QVERIFY2(shot.pixelColor(kNoticeSpot) == QColor(kGrey), qPrintable(file));
+    }
 }
 
 QTEST_MAIN(TestToolsX11)

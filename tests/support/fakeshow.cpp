@@ -1,0 +1,192 @@
+#include "support/fakeshow.h"
+
+#include <chrono>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr unsigned kModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+constexpr int kDrawingMs = 30;
+
+std::vector<long> property(Display* d, Window w, const char* name, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, type, &actual, &format,
+                           &items, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* longs = reinterpret_cast<const long*>(data);
+        values.assign(longs, longs + items);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+} // namespace
+
+FakeShow::FakeShow(const QByteArray& instance, const QByteArray& className, unsigned long rgb,
+                   Key start, Key end)
+    : m_instance(instance)
+    , m_class(className)
+    , m_rgb(rgb)
+    , m_start(start)
+    , m_end(end) {}
+
+FakeShow::~FakeShow() {
+    if (m_thread.joinable()) {
+        const char stop = 0;
+        (void)!write(m_stop[1], &stop, 1);
+        m_thread.join();
+    }
+    for (int fd : m_stop) {
+        if (fd >= 0)
+            close(fd);
+    }
+    if (m_display)
+        XCloseDisplay(m_display);
+    if (m_query)
+        XCloseDisplay(m_query);
+}
+
+bool FakeShow::open(bool fullScreen) {
+    m_display = XOpenDisplay(nullptr);
+    m_query = XOpenDisplay(nullptr);
+    if (!m_display || !m_query || pipe(m_stop) != 0)
+        return false;
+    const Window root = DefaultRootWindow(m_display);
+    // No background: like a real program's, the window is drawn by its client when exposed,
+    // so what covered it stays on the screen until then.
+    XSetWindowAttributes attributes = {};
+    attributes.background_pixmap = None;
+    attributes.event_mask = KeyPressMask | ButtonPressMask | ExposureMask;
+    const int screen = DefaultScreen(m_display);
+    m_window = XCreateWindow(m_display, root, 0, 0, DisplayWidth(m_display, screen),
+                             DisplayHeight(m_display, screen), 0, CopyFromParent, InputOutput,
+                             CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    QByteArray instance = m_instance, className = m_class;
+    XClassHint hint = {instance.data(), className.data()};
+    XSetClassHint(m_display, m_window, &hint);
+    XWMHints wmHints = {};
+    wmHints.flags = InputHint;
+    wmHints.input = True;
+    XSetWMHints(m_display, m_window, &wmHints);
+    if (fullScreen) {
+        const long state = long(XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False));
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_STATE", False),
+                        XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&state), 1);
+    }
+    XMapWindow(m_display, m_window);
+    XSync(m_display, False);
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void FakeShow::run() {
+    GC gc = XCreateGC(m_display, m_window, 0, nullptr);
+    XSetForeground(m_display, gc, m_rgb);
+    std::vector<XRectangle> exposed;
+    for (;;) {
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == KeyPress) {
+                const unsigned state = event.xkey.state & kModifiers;
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_received << QStringLiteral("key %1 %2").arg(event.xkey.keycode).arg(state);
+                }
+                if (m_start.keycode == event.xkey.keycode && m_start.state == state)
+                    requestFullScreen(m_display, m_window, true);
+                else if (m_end.keycode == event.xkey.keycode && m_end.state == state)
+                    requestFullScreen(m_display, m_window, false);
+            } else if (event.type == ButtonPress) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_received << QStringLiteral("press %1").arg(event.xbutton.button);
+            } else if (event.type == Expose) {
+                exposed.push_back({short(event.xexpose.x), short(event.xexpose.y),
+                                   static_cast<unsigned short>(event.xexpose.width),
+                                   static_cast<unsigned short>(event.xexpose.height)});
+            }
+        }
+        if (!exposed.empty()) {
+            // A presentation program takes its time to draw a slide again.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDrawingMs));
+            XFillRectangles(m_display, m_window, gc, exposed.data(), int(exposed.size()));
+            XFlush(m_display);
+            exposed.clear();
+            continue;
+        }
+        pollfd fds[2] = {{ConnectionNumber(m_display), POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+        poll(fds, 2, -1);
+        if (fds[1].revents)
+            break;
+    }
+    XFreeGC(m_display, gc);
+}
+
+void FakeShow::requestFullScreen(Display* d, unsigned long window, bool on) {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;
+    event.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(d);
+}
+
+bool FakeShow::fullScreen() {
+    const Atom wanted = XInternAtom(m_query, "_NET_WM_STATE_FULLSCREEN", False);
+    for (long atom : property(m_query, m_window, "_NET_WM_STATE", XA_ATOM)) {
+        if (Atom(atom) == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool FakeShow::active() {
+    const auto active =
+        property(m_query, DefaultRootWindow(m_query), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+    return !active.empty() && Window(active.front()) == m_window;
+}
+
+void FakeShow::setFullScreen(bool on) {
+    requestFullScreen(m_query, m_window, on);
+    XSync(m_query, False);
+}
+
+void FakeShow::activate() {
+    // From a pager, so that the window manager does not take it for focus stealing.
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = XInternAtom(m_query, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    XSendEvent(m_query, DefaultRootWindow(m_query), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_query, False);
+}
+
+QStringList FakeShow::received() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+}
+
+void FakeShow::clearReceived() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.clear();
+}

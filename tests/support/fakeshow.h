@@ -1,0 +1,67 @@
+#pragma once
+
+#include <mutex>
+#include <thread>
+
+#include <QByteArray>
+#include <QStringList>
+
+typedef struct _XDisplay Display;
+
+// A presentation program's show as the tests see one: a window of the whole screen in one
+// colour, drawn by its client when exposed, that writes down the keys and clicks it receives and
+// goes full screen and back on its show keys, as a real show does under a window manager. Its
+// events are handled on a thread and a connection of its own, as another program's would be:
+// whatever the test's own thread is waiting for, the show draws and answers.
+class FakeShow {
+public:
+    // Keys as X keycodes with the modifier state (ShiftMask, ControlMask) they need.
+    struct Key {
+        constexpr Key(unsigned keycode = 0, unsigned state = 0)
+            : keycode(keycode)
+            , state(state) {}
+        unsigned keycode;
+        unsigned state;
+    };
+
+    // A window with that WM_CLASS, filled with rgb; with start and end keys it answers them.
+    FakeShow(const QByteArray& instance, const QByteArray& className, unsigned long rgb,
+             Key start = {}, Key end = {});
+    ~FakeShow();
+    FakeShow(const FakeShow&) = delete;
+    FakeShow& operator=(const FakeShow&) = delete;
+
+    // Maps the window, full screen from the start or not; false without a display.
+    bool open(bool fullScreen);
+    unsigned long window() const { return m_window; }
+
+    // As the window manager reports them.
+    bool fullScreen();
+    bool active();
+    // Asks the window manager, as the program itself or a pager would.
+    void setFullScreen(bool on);
+    void activate();
+
+    // "key KEYCODE STATE" for each key press (state: Shift, Control, Alt and Super bits only),
+    // "press BUTTON" for each button press, in order.
+    QStringList received();
+    void clearReceived();
+
+private:
+    void run();
+    static void requestFullScreen(Display* d, unsigned long window, bool on);
+
+    const QByteArray m_instance;
+    const QByteArray m_class;
+    const unsigned long m_rgb;
+    const Key m_start;
+    const Key m_end;
+    // The show's own connection, used by its thread only once that runs; and the test's.
+    Display* m_display = nullptr;
+    Display* m_query = nullptr;
+    unsigned long m_window = 0;
+    int m_stop[2] = {-1, -1};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    QStringList m_received;
+};
