@@ -106,10 +106,14 @@ void FakeShow::run() {
                     std::lock_guard<std::mutex> lock(m_mutex);
                     m_received << QStringLiteral("key %1 %2").arg(event.xkey.keycode).arg(state);
                 }
-                if (m_start.keycode == event.xkey.keycode && m_start.state == state)
-                    requestFullScreen(m_display, m_window, true);
-                else if (m_end.keycode == event.xkey.keycode && m_end.state == state)
-                    requestFullScreen(m_display, m_window, false);
+                const bool isStart =
+                    m_start.keycode == event.xkey.keycode && m_start.state == state;
+                const bool isEnd = m_end.keycode == event.xkey.keycode && m_end.state == state;
+                // One key for both switches the show on and off.
+                if (isStart && isEnd)
+                    requestFullScreen(m_display, m_window, !fullScreenOn(m_display, m_window));
+                else if (isStart || isEnd)
+                    requestFullScreen(m_display, m_window, isStart);
             } else if (event.type == ButtonPress) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_received << QStringLiteral("press %1").arg(event.xbutton.button);
@@ -148,13 +152,17 @@ void FakeShow::requestFullScreen(Display* d, unsigned long window, bool on) {
     XFlush(d);
 }
 
-bool FakeShow::fullScreen() {
-    const Atom wanted = XInternAtom(m_query, "_NET_WM_STATE_FULLSCREEN", False);
-    for (long atom : property(m_query, m_window, "_NET_WM_STATE", XA_ATOM)) {
+bool FakeShow::fullScreenOn(Display* d, unsigned long window) {
+    const Atom wanted = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+    for (long atom : property(d, window, "_NET_WM_STATE", XA_ATOM)) {
         if (Atom(atom) == wanted)
             return true;
     }
     return false;
+}
+
+bool FakeShow::fullScreen() {
+    return fullScreenOn(m_query, m_window);
 }
 
 bool FakeShow::active() {

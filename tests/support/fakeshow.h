@@ -50,6 +50,7 @@ public:
 private:
     void run();
     static void requestFullScreen(Display* d, unsigned long window, bool on);
+    static bool fullScreenOn(Display* d, unsigned long window);
 
     const QByteArray m_instance;
     const QByteArray m_class;

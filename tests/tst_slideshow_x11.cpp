@@ -1,0 +1,281 @@
+#include <QApplication>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "support/appsandbox.h"
+#include "support/fakeshow.h"
+#include "support/xkeys.h"
+#include "support/xtoplevels.h"
+#include "support/xvfbserver.h"
+#include "support/xwindowmanager.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+constexpr int kWait = 15000;
+constexpr QSize kScreen(1280, 720);
+// X keycodes: the pen's letters, and the keys the shows answer.
+constexpr unsigned kA = 38, kG = 42, kS = 39, kK = 45, kM = 58;
+constexpr unsigned kEscape = 9, kF5 = 71, kF12 = 96, kP = 33;
+constexpr unsigned kShiftMask = ShiftMask, kControlMask = ControlMask;
+using XKeys::kAlt;
+using XKeys::kCtrl;
+using XKeys::kShift;
+// Longer than the refocus waits after an overlay has gone.
+constexpr int kAfterRefocusMs = 2500;
+
+// Windows come and go while the tree is walked; a vanished one is simply not counted.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+// A talk under a real window manager: a show in front, full screen, and the real program
+// driven by the pen's chords. Whatever the pen opens and closes, the show gets no click and no
+// key it did not ask for, and has the keyboard again afterwards; the slide-show key starts or
+// ends the show as the screen shows it, with the keys of the program in front.
+class TestSlideShowX11 : public QObject {
+    Q_OBJECT
+public:
+    Display* display = nullptr;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void overlaysLeaveTheShowAsItWas_data();
+    void overlaysLeaveTheShowAsItWas();
+    void showKeyFollowsTheScreen_data();
+    void showKeyFollowsTheScreen();
+
+private:
+    void startProgram(const QByteArray& settings);
+    void stopProgram();
+    void keys(std::initializer_list<unsigned> codes, bool down);
+    // A full-screen window of the program's own, shown over everything.
+    bool overlayShown();
+    // What the show received beyond the pen's own chords.
+    static QStringList unasked(const QStringList& received);
+
+    XWindowManager m_wm;
+    std::unique_ptr<AppSandbox> m_sandbox;
+    QProcess m_app;
+    QByteArray m_settings;
+};
+
+void TestSlideShowX11::initTestCase() {
+    XSetErrorHandler(ignoreXError);
+    if (!m_wm.start())
+        QSKIP("openbox is not installed");
+}
+
+void TestSlideShowX11::cleanupTestCase() {
+    stopProgram();
+}
+
+void TestSlideShowX11::startProgram(const QByteArray& settings) {
+    if (m_app.state() == QProcess::Running && settings == m_settings)
+        return;
+    stopProgram();
+    m_settings = settings;
+    m_sandbox = std::make_unique<AppSandbox>();
+    QVERIFY(m_sandbox->prepare(settings));
+    m_app.setProcessEnvironment(m_sandbox->environment(qgetenv("DISPLAY")));
+    m_app.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_app.start(m_sandbox->binary(), QStringList());
+    QVERIFY(m_app.waitForStarted());
+    // The settings window shows itself at start and hides, then the banner fades.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, QSize(999, 650)), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(999, 650)), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(300, 60)), kWait);
+}
+
+void TestSlideShowX11::stopProgram() {
+    if (m_app.state() == QProcess::NotRunning)
+        return;
+    kill(pid_t(m_app.processId()), SIGTERM);
+    if (!m_app.waitForFinished(kWait))
+        m_app.kill();
+}
+
+void TestSlideShowX11::keys(std::initializer_list<unsigned> codes, bool down) {
+    for (unsigned k : codes)
+        XTestFakeKeyEvent(display, k, down, CurrentTime);
+    XSync(display, False);
+}
+
+bool TestSlideShowX11::overlayShown() {
+    XSync(display, False);
+    bool found = false;
+    std::function<void(Window, int)> walk = [&](Window w, int depth) {
+        Window root, parent, *children = nullptr;
+        unsigned count = 0;
+        if (found || depth > 2 || !XQueryTree(display, w, &root, &parent, &children, &count))
+            return;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            XWindowAttributes a = {};
+            XClassHint hint = {};
+            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+                QSize(a.width, a.height) == kScreen && XGetClassHint(display, children[i], &hint)) {
+                found = QByteArray(hint.res_name) == "tavrio";
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+            walk(children[i], depth + 1);
+        }
+        XFree(children);
+    };
+    walk(DefaultRootWindow(display), 0);
+    return found;
+}
+
+QStringList TestSlideShowX11::unasked(const QStringList& received) {
+    QStringList left;
+    const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
+    for (const QString& event : received) {
+        const QStringList parts = event.split(' ');
+        if (parts.first() == "key") {
+            const unsigned code = parts.at(1).toUInt();
+            const unsigned state = parts.at(2).toUInt();
+            if (code == kCtrl || code == kShift || code == kAlt || state == chordState)
+                continue;
+        }
+        left << event;
+    }
+    return left;
+}
+
+void TestSlideShowX11::overlaysLeaveTheShowAsItWas_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("overlay");
+    const QByteArray annotation = "<bRidoDraworBlack>1</bRidoDraworBlack>";
+    const QByteArray blackboard = "<bRidoDraworBlack>0</bRidoDraworBlack>";
+    // The tool cycle starts at the mouse; each tool row moves it one on.
+    QTest::newRow("laser") << annotation << "tool";
+    QTest::newRow("spotlight") << annotation << "tool";
+    QTest::newRow("magnifier") << annotation << "tool";
+    QTest::newRow("annotation") << annotation << "drawing";
+    QTest::newRow("blackboard") << blackboard << "drawing";
+}
+
+void TestSlideShowX11::overlaysLeaveTheShowAsItWas() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, overlay);
+    startProgram(settings);
+
+    // Another window, which the window manager may hand the keyboard to once the overlay has
+    // gone.
+    FakeShow other("xterm", "XTerm", 0x808080);
+    QVERIFY(other.open(false));
+    // The show, started by the pen.
+    FakeShow show("libreoffice", "LibreOffice 7.4", 0x2040C0, {kF5, kShiftMask}, {kEscape, 0});
+    QVERIFY(show.open(false));
+    QTRY_VERIFY_WITH_TIMEOUT(show.active(), kWait);
+    XKeys::chord(display, kA);
+    QTRY_VERIFY_WITH_TIMEOUT(show.fullScreen(), kWait);
+    show.clearReceived();
+
+    if (overlay == "tool") {
+        XKeys::chord(display, kK);
+        keys({kCtrl, kShift, kAlt, kG}, true);
+        QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
+        keys({kG, kAlt, kShift, kCtrl}, false);
+        XKeys::chord(display, kS);
+    } else {
+        XKeys::chord(display, kM);
+        QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
+        XKeys::chord(display, kM);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
+    other.activate();
+    QTest::qWait(kAfterRefocusMs);
+
+    QCOMPARE(unasked(show.received()), QStringList());
+    QVERIFY(unasked(other.received()).isEmpty());
+    QVERIFY(show.active());
+    QVERIFY(show.fullScreen());
+}
+
+void TestSlideShowX11::showKeyFollowsTheScreen_data() {
+    QTest::addColumn<QByteArray>("instance");
+    QTest::addColumn<QByteArray>("className");
+    QTest::addColumn<QString>("start"); // "key KEYCODE STATE" as the show receives it
+    QTest::addColumn<QString>("end");
+    const auto key = [](unsigned code, unsigned state) {
+        return QStringLiteral("key %1 %2").arg(code).arg(state);
+    };
+    QTest::newRow("LibreOffice Impress")
+        << QByteArray("libreoffice") << QByteArray("libreoffice-impress") << key(kF5, kShiftMask)
+        << key(kEscape, 0);
+    QTest::newRow("Okular") << QByteArray("okular") << QByteArray("okular")
+                            << key(kP, kControlMask | kShiftMask) << key(kEscape, 0);
+    QTest::newRow("Evince") << QByteArray("evince") << QByteArray("Evince") << key(kF5, 0)
+                            << key(kEscape, 0);
+    QTest::newRow("Zathura") << QByteArray("org.pwmt.zathura") << QByteArray("Zathura")
+                             << key(kF5, 0) << key(kF5, 0);
+    QTest::newRow("qpdfview") << QByteArray("qpdfview") << QByteArray("qpdfview") << key(kF12, 0)
+                              << key(kEscape, 0);
+    QTest::newRow("a program nobody told us of")
+        << QByteArray("wpp") << QByteArray("Wpp") << key(kF5, kShiftMask) << key(kEscape, 0);
+}
+
+// Key 4 long, over a whole talk: started and ended by the pen, started by hand and ended by
+// the pen, started by the pen and ended by hand (its own Escape or a click). Each press does
+// what the screen asks for, at the first go, with one key.
+void TestSlideShowX11::showKeyFollowsTheScreen() {
+    QFETCH(QByteArray, instance);
+    QFETCH(QByteArray, className);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    startProgram(QByteArray());
+
+    const QStringList startKey = start.split(' '), endKey = end.split(' ');
+    FakeShow show(instance, className, 0x2040C0, {startKey.at(1).toUInt(), startKey.at(2).toUInt()},
+                  {endKey.at(1).toUInt(), endKey.at(2).toUInt()});
+    QVERIFY(show.open(false));
+    QTRY_VERIFY_WITH_TIMEOUT(show.active(), kWait);
+    const auto press = [&](const QString& expected, bool fullScreenAfter) {
+        show.clearReceived();
+        XKeys::chord(display, kA);
+        QTRY_COMPARE_WITH_TIMEOUT(unasked(show.received()), QStringList{expected}, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(show.fullScreen(), fullScreenAfter, kWait);
+    };
+    const auto byHand = [&](bool fullScreen) {
+        show.setFullScreen(fullScreen);
+        QTRY_COMPARE_WITH_TIMEOUT(show.fullScreen(), fullScreen, kWait);
+    };
+    press(start, true);
+    press(end, false);
+    byHand(true);
+    press(end, false);
+    press(start, true);
+    byHand(false);
+    press(start, true);
+    press(end, false);
+}
+
+int main(int argc, char** argv) {
+    XvfbServer xvfb;
+    if (!xvfb.startAndExport(kScreen.width(), kScreen.height())) {
+        fprintf(stderr, "could not start Xvfb\n");
+        return 1;
+    }
+    // The shows answer on threads of their own.
+    XInitThreads();
+    QApplication app(argc, argv);
+    TestSlideShowX11 test;
+    test.display = XOpenDisplay(nullptr);
+    const int result = QTest::qExec(&test, argc, argv);
+    XCloseDisplay(test.display);
+    return result;
+}
+
+#include "tst_slideshow_x11.moc"
