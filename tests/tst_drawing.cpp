@@ -14,6 +14,7 @@
 #include "input/ckeyboardlistenerx11.h"
 #include "overlays/blackboardform.h"
 #include "overlays/cstroke.h"
+#include "overlays/cstrokehistory.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
 #include "support/recordinginjector.h"
@@ -116,6 +117,13 @@ private slots:
     void piecesMatchWholeStroke();
     void togglesAndPenKeys();
     void refocusAfterClose();
+    void historyKeys_data();
+    void historyKeys();
+    void takeBackAndPutBack_data() { kinds_data(); }
+    void takeBackAndPutBack();
+    void historyKeysWaitForTheStroke();
+    void changedArea_data();
+    void changedArea();
 
 private:
     RecordingInjector m_injector;
@@ -362,6 +370,113 @@ void TestDrawing::refocusAfterClose() {
     QTRY_COMPARE_WITH_TIMEOUT(w.refocusTimerId, -1, 3000);
     QCOMPARE(m_injector.events, QStringList{"activate 7"});
     CKeyboardListenerX11::EnterPPT = false;
+}
+
+Q_DECLARE_METATYPE(CStrokeHistory::Action)
+
+void TestDrawing::historyKeys_data() {
+    using A = CStrokeHistory::Action;
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<CStrokeHistory::Action>("action");
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << A::Undo;
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << (ctrl | shift) << A::Redo;
+    QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << ctrl << A::Redo;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << A::Clear;
+    QTest::newRow("Delete on the keypad")
+        << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << A::Clear;
+    QTest::newRow("Z alone") << int(Qt::Key_Z) << 0 << A::None;
+    QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << shift << A::None;
+    QTest::newRow("Ctrl+Alt+Z") << int(Qt::Key_Z) << (ctrl | alt) << A::None;
+    // The pen's Key 1 single press reaches the overlay as this chord.
+    QTest::newRow("pen chord on Y") << int(Qt::Key_Y) << (ctrl | shift | alt) << A::None;
+}
+
+void TestDrawing::historyKeys() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(CStrokeHistory::Action, action);
+    QCOMPARE(CStrokeHistory::actionFor(key, Qt::KeyboardModifiers(modifiers)), action);
+}
+
+// Pen strokes, erasing and clearing come back pixel for pixel, one step per key, both ways; a
+// new stroke after taking back leaves nothing to put back.
+void TestDrawing::takeBackAndPutBack() {
+    QFETCH(Kind, kind);
+    std::unique_ptr<DrawingOverlay> overlay(makeOverlay(kind));
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::ControlModifier) {
+        QTest::keyClick(overlay.get(), k, m);
+        return overlay->layer().toImage();
+    };
+    QList<QImage> states{overlay->layer().toImage()};
+    drag(overlay.get(), {100, 200}, {500, 200});
+    states << overlay->layer().toImage();
+    overlay->ChangePenColorID();
+    drag(overlay.get(), {100, 260}, {500, 180});
+    states << overlay->layer().toImage();
+    overlay->on_pushButton_eraser_clicked();
+    drag(overlay.get(), {300, 150}, {300, 300});
+    states << overlay->layer().toImage();
+    QVERIFY(states[3] != states[2] && states[2] != states[1] && states[1] != states[0]);
+
+    for (int i = 2; i >= 0; --i)
+        QCOMPARE(key(Qt::Key_Z), states[i]);
+    QCOMPARE(key(Qt::Key_Z), states[0]); // nothing more to take back
+    QCOMPARE(key(Qt::Key_Y), states[1]);
+    QCOMPARE(key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), states[2]);
+    QCOMPARE(key(Qt::Key_Y), states[3]);
+    QCOMPARE(key(Qt::Key_Y), states[3]); // nothing more to put back
+
+    QVERIFY(!layerEmpty(*overlay));
+    key(Qt::Key_Delete, Qt::NoModifier);
+    QVERIFY(layerEmpty(*overlay));
+    QCOMPARE(key(Qt::Key_Z), states[3]);
+
+    key(Qt::Key_Z);
+    overlay->on_pushButton_pen_clicked();
+    drag(overlay.get(), {100, 400}, {500, 400});
+    const QImage redrawn = overlay->layer().toImage();
+    QCOMPARE(key(Qt::Key_Y), redrawn);
+    QCOMPARE(key(Qt::Key_Z), states[2]);
+}
+
+void TestDrawing::historyKeysWaitForTheStroke() {
+    std::unique_ptr<DrawingOverlay> overlay(makeOverlay(Annotation));
+    drag(overlay.get(), {100, 200}, {500, 200});
+    press(overlay.get(), {100, 300});
+    move(overlay.get(), {300, 300}, Qt::LeftButton);
+    const QImage during = overlay->layer().toImage();
+    QTest::keyClick(overlay.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(overlay.get(), Qt::Key_Delete);
+    QCOMPARE(overlay->layer().toImage(), during);
+    release(overlay.get(), {300, 300});
+    // Afterwards the stroke in hand is the one taken back.
+    QTest::keyClick(overlay.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(layerAt(*overlay, {200, 300}).alpha(), 0);
+    QCOMPARE(layerAt(*overlay, {300, 200}).alpha(), 255);
+}
+
+void TestDrawing::changedArea_data() {
+    QTest::addColumn<QList<QPoint>>("changed");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("the same") << QList<QPoint>{} << QRect();
+    QTest::newRow("one pixel") << QList<QPoint>{{5, 7}} << QRect(5, 7, 1, 1);
+    QTest::newRow("two far apart") << QList<QPoint>{{60, 2}, {3, 40}} << QRect(3, 2, 58, 39);
+    QTest::newRow("last column and row") << QList<QPoint>{{63, 47}} << QRect(63, 47, 1, 1);
+    QTest::newRow("first and last of a row")
+        << QList<QPoint>{{0, 9}, {63, 9}} << QRect(0, 9, 64, 1);
+}
+
+void TestDrawing::changedArea() {
+    QFETCH(QList<QPoint>, changed);
+    QFETCH(QRect, area);
+    QImage before(64, 48, QImage::Format_ARGB32_Premultiplied);
+    before.fill(Qt::transparent);
+    QImage after = before;
+    for (const QPoint& p : changed)
+        after.setPixelColor(p, Qt::red);
+    QCOMPARE(CStrokeHistory::difference(before, after), area);
 }
 
 QTEST_MAIN(TestDrawing)
