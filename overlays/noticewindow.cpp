@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QPainterPath>
 #include <QPalette>
-#include <QPixmap>
 #include <QRegion>
 #include <QTimerEvent>
 #include <QX11Info>
@@ -38,8 +37,11 @@ NoticeWindow::NoticeWindow(QWidget* parent, Qt::WindowFlags extraFlags)
                    Qt::WindowDoesNotAcceptFocus | extraFlags);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(kNoticeSize);
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, solidFill());
+    setPalette(pal);
     setAutoFillBackground(true);
-    dressForDisplay();
+    shapeToSize();
 }
 
 QRegion NoticeWindow::roundedShape(QSize size, int radius) {
@@ -56,16 +58,10 @@ QColor NoticeWindow::solidFill() {
     return QColor(0x3C, 0x3C, 0x3C);
 }
 
-// A compositing manager can start or stop during a session, so this is decided at each show.
-// The window is opaque either way (its picture's transparent corners would show black), so
-// its shape rounds the corners off.
-void NoticeWindow::dressForDisplay() {
-    QPalette pal = palette();
-    if (opacityShows())
-        pal.setBrush(QPalette::All, QPalette::Window, QBrush(QPixmap(":/capturebg@1080p.png")));
-    else
-        pal.setBrush(QPalette::All, QPalette::Window, solidFill());
-    setPalette(pal);
+// The window is opaque (a picture's transparent corners would show black, its half-transparent
+// black would be solid black, and the black pen colour lost on it), so its shape rounds the
+// corners off, for the size it has at each show.
+void NoticeWindow::shapeToSize() {
     setMask(roundedShape(size(), cornerRadius));
 }
 
@@ -161,7 +157,7 @@ void NoticeWindow::applyOpacity(double value) {
         return;
     }
     if (!isVisible()) {
-        dressForDisplay();
+        shapeToSize();
         show();
     }
     // Where opacity does not show, the notice stays solid until its time is up.

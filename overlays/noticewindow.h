@@ -8,8 +8,8 @@ class QTimerEvent;
 // A small notice over everything else that fades out by itself after each show and is reused
 // rather than closed. It takes no focus and no input, and the window manager does not manage
 // it: a managed window, "stays on top" or not, goes below the full-screen window in front.
-// Without a compositing manager X11 ignores window opacity: there the notice is solid, in a
-// lighter fill than its picture's, and stays for the time of the fade and then goes.
+// Without a compositing manager X11 ignores window opacity: there the notice stays solid for
+// the time of the fade and then goes.
 class NoticeWindow : public QWidget {
     Q_OBJECT
 public:
@@ -30,8 +30,8 @@ public:
     static QRegion roundedShape(QSize size, int radius);
     // Whether window opacity shows on this display: not on X11 without a compositing manager.
     static bool opacityShows();
-    // The fill of a notice where opacity does not show: dark, so the white text reads, and
-    // light enough that the black pen colour stands out on it.
+    // The fill of a notice: dark, so the white text reads, and light enough that the black pen
+    // colour stands out on it.
     static QColor solidFill();
 
     // Our notices must never be in a picture of the screen: every notice and the banner are
@@ -57,6 +57,5 @@ protected:
     int cornerRadius = 8;
 
 private:
-    // The picture where opacity shows, else the solid fill; rounded either way.
-    void dressForDisplay();
+    void shapeToSize();
 };

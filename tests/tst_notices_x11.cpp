@@ -174,7 +174,8 @@ void TestNoticesX11::fadesWithACompositor() {
         clock.start();
         while (notice->isVisible() && clock.elapsed() < kWait) {
             const QColor seen = pixel(probe);
-            blended = blended || (seen.green() > 40 && seen.green() < kShowColour.green() - 20);
+            blended = blended || (seen.green() > NoticeWindow::solidFill().green() + 10 &&
+                                  seen.green() < kShowColour.green() - 10);
             QTest::qWait(20);
         }
         QVERIFY(blended);
