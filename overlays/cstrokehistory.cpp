@@ -50,10 +50,9 @@ QRect CStrokeHistory::perform(Action action, QPixmap* layer) {
     }
 }
 
-void CStrokeHistory::reset(const QPixmap& layer) {
-    // A copy of its own: sharing the layer's pixels would make the layer copy them all at its
-    // next stroke.
-    m_copy = pixelsOf(layer).copy();
+void CStrokeHistory::reset(QSize layerSize) {
+    m_size = layerSize;
+    m_copy = QImage();
     m_done.clear();
     m_undone.clear();
     m_bytes = 0;
@@ -91,13 +90,22 @@ QRect CStrokeHistory::difference(const QImage& a, const QImage& b) {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-void CStrokeHistory::commit(const QPixmap& layer) {
-    if (layer.size() != m_copy.size()) {
-        reset(layer);
-        return;
+QImage& CStrokeHistory::copy() {
+    // A copy of its own: sharing the layer's pixels would make the layer copy them all at its
+    // next stroke.
+    if (m_copy.isNull()) {
+        m_copy = QImage(m_size, QImage::Format_ARGB32_Premultiplied);
+        m_copy.fill(Qt::transparent);
     }
+    return m_copy;
+}
+
+void CStrokeHistory::commit(const QPixmap& layer) {
+    // A layer of another size than announced starts over, as empty.
+    if (layer.size() != m_size)
+        reset(layer.size());
     QImage now = pixelsOf(layer);
-    const QRect area = difference(m_copy, now);
+    const QRect area = difference(copy(), now);
     if (area.isEmpty())
         return;
     Step step{area, m_copy.copy(area), now.copy(area)};
@@ -131,9 +139,9 @@ QRect CStrokeHistory::moveStep(QPixmap* layer, std::vector<Step>& from, std::vec
 
 QRect CStrokeHistory::clear(QPixmap* layer) {
     commit(*layer);
-    QImage empty(m_copy.size(), m_copy.format());
+    QImage empty(m_size, QImage::Format_ARGB32_Premultiplied);
     empty.fill(Qt::transparent);
-    const QRect area = difference(m_copy, empty);
+    const QRect area = difference(copy(), empty);
     if (area.isEmpty())
         return QRect();
     Step step{area, m_copy.copy(area), empty.copy(area)};
@@ -145,7 +153,7 @@ QRect CStrokeHistory::clear(QPixmap* layer) {
 
 void CStrokeHistory::apply(QPixmap* layer, const QRect& area, const QImage& pixels) {
     paintInto(layer, area, pixels);
-    paintInto(&m_copy, area, pixels);
+    paintInto(&copy(), area, pixels);
 }
 
 void CStrokeHistory::dropUndone() {

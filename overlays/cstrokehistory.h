@@ -14,8 +14,8 @@ class QPixmap;
 // from that copy becomes one step, with the pixels before and after it.
 class CStrokeHistory {
 public:
-    // Starts from the layer as it is now, with nothing to take back.
-    void reset(const QPixmap& layer);
+    // Starts from an empty (transparent) layer of that size, with nothing to take back.
+    void reset(QSize layerSize);
     // Makes whatever changed on the layer since the last step into one step, if anything did.
     void commit(const QPixmap& layer);
     // Takes back the last step, or puts back the last one taken back. Both first commit what
@@ -49,13 +49,17 @@ private:
     // Takes the newest step off one stack, puts its pixels on the layer, and onto the other.
     QRect moveStep(QPixmap* layer, std::vector<Step>& from, std::vector<Step>& to,
                    QImage Step::*pixels);
+    // The copy, made empty if it is not there yet.
+    QImage& copy();
     // Puts the pixels into the layer and the copy alike.
     void apply(QPixmap* layer, const QRect& area, const QImage& pixels);
     void push(Step step);
     // A new step makes the steps taken back unreachable.
     void dropUndone();
 
+    // Made at the first step, so that opening an overlay does not wait for it.
     QImage m_copy;
+    QSize m_size;
     std::vector<Step> m_done;
     std::vector<Step> m_undone;
     std::size_t m_bytes = 0; // of the steps on both stacks

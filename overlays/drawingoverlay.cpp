@@ -117,7 +117,7 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
 
     drawLayer = new QPixmap(screen);
     drawLayer->fill(Qt::transparent);
-    history.reset(*drawLayer);
+    history.reset(drawLayer->size());
 
     penColorId = 0;
     setPenInit();
