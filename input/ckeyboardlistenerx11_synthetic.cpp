@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "input/cxtestinjector.h"
 
 namespace {
@@ -66,7 +68,12 @@ const ShowKeys& showKeysOf(const std::vector<std::string>& programNames) {
 IInputInjector* g_injector = nullptr;
 
 std::unique_ptr<CXTestInjector>& processInjector() {
-    static std::unique_ptr<CXTestInjector> xtest = std::make_unique<CXTestInjector>();
+    static std::unique_ptr<CXTestInjector> xtest = [] {
+        // Its connection is closed with the application object at the latest, while the X
+        // server is still there, not among the static destructors after main.
+        qAddPostRoutine(&CKeyboardListenerX11::shutdownInjector);
+        return std::make_unique<CXTestInjector>();
+    }();
     return xtest;
 }
 
