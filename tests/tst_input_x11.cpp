@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtTest>
 
@@ -139,6 +140,16 @@ private slots:
 
     // A process killed while it taps must never leave the key held in the server.
     void killedWhileTappingLeavesNothingHeld() {
+        // The taps come as fast as the server takes them; delivered to our own window they
+        // would be more than a slow build of this test can handle while it waits. Nobody has
+        // the keyboard meanwhile, and the server's key state is all that is looked at.
+        XSetInputFocus(m_display, None, RevertToNone, CurrentTime);
+        XSync(m_display, False);
+        const auto giveBack = qScopeGuard([this] {
+            XSetInputFocus(m_display, m_target.winId(), RevertToParent, CurrentTime);
+            XSync(m_display, False);
+            QTRY_VERIFY(m_target.isActiveWindow());
+        });
         for (int round = 0; round < 40; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {"--tap-loop"});
