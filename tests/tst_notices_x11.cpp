@@ -78,7 +78,7 @@ void TestNoticesX11::initTestCase() {
         QSKIP("openbox is not installed");
     QVERIFY(m_show.open(true));
     QTRY_VERIFY_WITH_TIMEOUT(m_show.fullScreen(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(m_show.active(), kWait);
+    QVERIFY(m_show.bringToFront(kWait));
     QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(5, 5)), kShowColour, kWait);
 }
 
@@ -99,8 +99,7 @@ void TestNoticesX11::aboveAFullScreenShow() {
     QFETCH(QPoint, probe);
     QFETCH(QColor, fill);
     QVERIFY(!NoticeWindow::opacityShows());
-    m_show.activate();
-    QTRY_VERIFY_WITH_TIMEOUT(m_show.active(), kWait);
+    QVERIFY(m_show.bringToFront(kWait));
 
     const auto notice = showNotice(kind);
     const QRect area = notice->geometry();
@@ -163,8 +162,7 @@ void TestNoticesX11::fadesWithACompositor() {
     if (!compositor.waitForStarted())
         QSKIP("this compositing manager is not installed");
     QTRY_VERIFY_WITH_TIMEOUT(NoticeWindow::opacityShows(), kWait);
-    m_show.activate();
-    QTRY_VERIFY_WITH_TIMEOUT(m_show.active(), kWait);
+    QVERIFY(m_show.bringToFront(kWait));
 
     {
         const auto notice = showNotice(ToolNotice);

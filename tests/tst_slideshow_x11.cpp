@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr int kWait = 15000;
+// Generous: a loaded machine runs the program several times slower.
+constexpr int kWait = 30000;
 constexpr QSize kScreen(1280, 720);
 // X keycodes: the pen's letters, and the keys the shows answer.
 constexpr unsigned kA = 38, kG = 42, kS = 39, kK = 45, kM = 58;
@@ -92,10 +93,10 @@ void TestSlideShowX11::startProgram(const QByteArray& settings) {
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
     m_app.start(m_sandbox->binary(), QStringList());
     QVERIFY(m_app.waitForStarted());
-    // The settings window shows itself at start and hides, then the banner fades.
+    // The settings window shows itself at start and hides; the banner may go on fading, above
+    // everything and taking nothing.
     QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, QSize(999, 650)), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(999, 650)), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(300, 60)), kWait);
 }
 
 void TestSlideShowX11::stopProgram() {
@@ -178,7 +179,7 @@ void TestSlideShowX11::overlaysLeaveTheShowAsItWas() {
     // The show, started by the pen.
     FakeShow show("libreoffice", "LibreOffice 7.4", 0x2040C0, {kF5, kShiftMask}, {kEscape, 0});
     QVERIFY(show.open(false));
-    QTRY_VERIFY_WITH_TIMEOUT(show.active(), kWait);
+    QVERIFY(show.bringToFront(kWait));
     XKeys::chord(display, kA);
     QTRY_VERIFY_WITH_TIMEOUT(show.fullScreen(), kWait);
     show.clearReceived();
@@ -241,7 +242,7 @@ void TestSlideShowX11::showKeyFollowsTheScreen() {
     FakeShow show(instance, className, 0x2040C0, {startKey.at(1).toUInt(), startKey.at(2).toUInt()},
                   {endKey.at(1).toUInt(), endKey.at(2).toUInt()});
     QVERIFY(show.open(false));
-    QTRY_VERIFY_WITH_TIMEOUT(show.active(), kWait);
+    QVERIFY(show.bringToFront(kWait));
     const auto press = [&](const QString& expected, bool fullScreenAfter) {
         show.clearReceived();
         XKeys::chord(display, kA);

@@ -1,5 +1,8 @@
 #include "support/fakeshow.h"
 
+#include <QDeadlineTimer>
+#include <QTest>
+
 #include <chrono>
 #include <vector>
 
@@ -187,6 +190,17 @@ void FakeShow::activate() {
     XSendEvent(m_query, DefaultRootWindow(m_query), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(m_query, False);
+}
+
+bool FakeShow::bringToFront(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!active()) {
+        if (deadline.hasExpired())
+            return false;
+        activate();
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 QStringList FakeShow::received() {

@@ -41,6 +41,9 @@ public:
     // Asks the window manager, as the program itself or a pager would.
     void setFullScreen(bool on);
     void activate();
+    // Asks until the window manager has made it the active window; false when it has not
+    // within the time. A window manager may ignore a new window that asks too early.
+    bool bringToFront(int timeoutMs);
 
     // "key KEYCODE STATE" for each key press (state: Shift, Control, Alt and Super bits only),
     // "press BUTTON" for each button press, in order.
