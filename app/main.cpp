@@ -1,14 +1,11 @@
-#include <csignal>
 #include <cstdio>
 
 #include <QApplication>
 #include <QIcon>
-#include <QOpenGLContext>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
+#include "app/cqtsetup.h"
 #include "app/cquitsignalwatcher.h"
 #include "app/csingleinstance.h"
 #include "app/cstartupsequence.h"
@@ -48,31 +45,11 @@ bool displayReachable() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The X connections write with plain writes: once the server is gone (at logout) a write
-    // raises SIGPIPE, which would end the program before the I/O error handler ends it cleanly.
-    // (Qt ignores it too, from the first process it starts.)
-    std::signal(SIGPIPE, SIG_IGN);
-    // The listener thread opens X connections of its own.
-    XInitThreads();
+    CQtSetup::prepareProcess();
     if (!displayReachable())
         return 1;
 
-    // The pages are flat 2-D and nothing here draws with GL. Drawn in software, and without
-    // the GLX integration (which loads the GL driver as soon as it probes the display), no GL
-    // driver is mapped; it would otherwise stay resident for the whole session.
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    const bool glIntegrationSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
-    const QByteArray glIntegration = qgetenv("QT_XCB_GL_INTEGRATION");
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
-
-    QApplication app(argc, argv);
-    // The platform plugin reads the variable once, on the first question about GL; after that
-    // the programs a hyperlink opens get it as we were given it.
-    QOpenGLContext::supportsThreadedOpenGL();
-    if (glIntegrationSet)
-        qputenv("QT_XCB_GL_INTEGRATION", glIntegration);
-    else
-        qunsetenv("QT_XCB_GL_INTEGRATION");
+    const std::unique_ptr<QApplication> app = CQtSetup::startApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrio"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrio.svg")));
@@ -106,7 +83,7 @@ int main(int argc, char** argv) {
 
     CTrayIcon tray;
     QObject::connect(&tray, &CTrayIcon::showRequested, &dockClickHandler);
-    QObject::connect(&tray, &CTrayIcon::quitRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&tray, &CTrayIcon::quitRequested, app.get(), &QCoreApplication::quit);
 
     window->show();
     const auto captureNotice = CaptureNotice::showIfDeaf(handler.isListening(), tray);

@@ -17,6 +17,7 @@
 #include "input/ckeyboardlistenerx11.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/xkeys.h"
+#include "support/xtestapplication.h"
 #include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
 
@@ -383,19 +384,15 @@ void TestAppX11::unusableDisplayGivesOneLine() {
 }
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(1280, 800)) {
-        fprintf(stderr, "could not start Xvfb\n");
+    // The program under test runs as a child on the server; this process's widgets stay
+    // offscreen.
+    XTestApplication x11(argc, argv, {1280, 800}, XTestApplication::Windows::Offscreen);
+    if (!x11.started())
         return 1;
-    }
-    XInitThreads();
-    QApplication app(argc, argv);
     registerKeyboardMessageTypes();
     TestAppX11 test;
-    test.display = XOpenDisplay(nullptr);
-    const int result = QTest::qExec(&test, argc, argv);
-    XCloseDisplay(test.display);
-    return result;
+    test.display = x11.display();
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_app_x11.moc"

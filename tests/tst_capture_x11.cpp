@@ -8,6 +8,7 @@
 #include "app/ctrayicon.h"
 #include "input/ckeyboardhandler.h"
 #include "support/keyboardmessagetypes.h"
+#include "support/xtestapplication.h"
 #include "support/xvfbserver.h"
 
 // Last: Xlib's macros break Qt headers included after it.
@@ -202,13 +203,9 @@ void TestCaptureX11::waylandSessionShowsTheNoticeOnce() {
 
 int main(int argc, char** argv) {
     // The listeners use this server; the widgets stay offscreen.
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(640, 480)) {
-        fprintf(stderr, "could not start Xvfb\n");
+    XTestApplication x11(argc, argv, {640, 480}, XTestApplication::Windows::Offscreen);
+    if (!x11.started())
         return 1;
-    }
-    XInitThreads();
-    QApplication app(argc, argv);
     registerKeyboardMessageTypes();
     TestCaptureX11 test;
     return QTest::qExec(&test, argc, argv);

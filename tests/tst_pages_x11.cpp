@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -11,7 +10,7 @@
 
 #include "control/mainwindow.h"
 #include "settings/orvotoolxmlclass.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 
 namespace {
 
@@ -135,17 +134,10 @@ void TestPagesX11::languagesDiffer() {
 }
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(1280, 800)) {
-        fprintf(stderr, "could not start Xvfb\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // As the program itself draws its pages.
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    XTestApplication x11(argc, argv, {1280, 800});
+    if (!x11.started())
+        return 1;
     TestPagesX11 test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -7,11 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
-
 #include "control/mainwindow.h"
 #include "overlays/pizhuform.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 
 namespace {
 
@@ -113,14 +111,10 @@ void TestScreenshotX11::frozenPictureLinesUp() {
 }
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(kNativeScreen.width(), kNativeScreen.height())) {
-        fprintf(stderr, "could not start Xvfb\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
+    XTestApplication x11(argc, argv, kNativeScreen);
+    if (!x11.started())
+        return 1;
     TestScreenshotX11 test;
     return QTest::qExec(&test, argc, argv);
 }
