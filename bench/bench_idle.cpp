@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "settings/orvotoolxmlclass.h"
+#include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
 
 #include <unistd.h>
@@ -62,25 +63,6 @@ QStringList mappedLibraries(qint64 pid, const QRegularExpression& re) {
             libs << path;
     }
     return libs;
-}
-
-// Whether a viewable top-level window of that size exists on the display.
-bool windowMapped(Display* display, int width, int height) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-            a.width == width && a.height == height)
-            found = true;
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 struct Run {
@@ -140,7 +122,7 @@ Run measure(const QString& binary, const QString& display, const QTemporaryDir& 
     }
     const QSize size = firstStart ? QSize(494, 300) : QSize(999, 650);
     while (clock.elapsed() < 10000) {
-        if (windowMapped(x, size.width(), size.height())) {
+        if (XTopLevels::find(x, size)) {
             run.mappedMs = clock.nsecsElapsed() / 1e6;
             break;
         }
@@ -149,7 +131,7 @@ Run measure(const QString& binary, const QString& display, const QTemporaryDir& 
     const qint64 pid = process.processId();
     std::this_thread::sleep_for(
         std::chrono::milliseconds(qMax<qint64>(0, settleMs - clock.elapsed())));
-    run.hidden = !windowMapped(x, 999, 650);
+    run.hidden = !XTopLevels::find(x, QSize(999, 650));
     run.rssAnonKb = statusKb(pid, "RssAnon");
     run.vmRssKb = statusKb(pid, "VmRSS");
     run.drivers = mappedLibraries(pid, kDriver);

@@ -22,6 +22,10 @@ while IFS= read -r name; do
 done < <(compgen -e)
 
 export HOME="$base/home" XDG_RUNTIME_DIR="$base/run" TMPDIR="$base/tmp"
+# No session bus, at the address a login session would give it. Left unset, libdbus would start
+# a bus on demand for each X display (where dbus-x11 is installed) and leave it running; a call
+# to it can block for its 25 s timeout.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 # Widget and page tests draw offscreen; tests that need X start their own server.
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software LC_ALL=C.UTF-8
 "$@"
