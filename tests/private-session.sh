@@ -28,4 +28,16 @@ export HOME="$base/home" XDG_RUNTIME_DIR="$base/run" TMPDIR="$base/tmp"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
 # Widget and page tests draw offscreen; tests that need X start their own server.
 export QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software LC_ALL=C.UTF-8
-"$@"
+
+# The test runs in a process group of its own, so that what it leaves running when it crashes
+# (its X server, the program under test) ends with it.
+set -m
+"$@" &
+test_pid=$!
+trap 'kill -TERM -- "-$test_pid" 2>/dev/null || true' INT TERM HUP
+status=0
+while kill -0 "$test_pid" 2>/dev/null; do
+    wait "$test_pid" || status=$?
+done
+kill -KILL -- "-$test_pid" 2>/dev/null || true
+exit "$status"
