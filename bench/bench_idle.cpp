@@ -10,11 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSize>
 #include <QTemporaryDir>
 
 #include "settings/orvotoolxmlclass.h"
+#include "support/gllibraries.h"
 #include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
 
@@ -24,12 +24,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-
-// GL driver libraries: what a GL context or a GLX probe maps. libGL, libGLX and libGLdispatch
-// are linked by QtGui itself and count apart.
-const QRegularExpression kDriver(QStringLiteral(
-    R"((/dri/|libLLVM|libGLX_mesa|libEGL_mesa|libgallium|libglapi|libvulkan|_dri\.so))"));
-const QRegularExpression kDispatch(QStringLiteral(R"((libGL\.so|libGLX\.so|libGLdispatch))"));
 
 QByteArray readProc(qint64 pid, const char* file) {
     QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
@@ -50,19 +44,6 @@ long long cpuTicks(qint64 pid) {
     // Fields after the command name, which may hold spaces, start after the last ')'.
     const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     return f.size() > 12 ? f[11].toLongLong() + f[12].toLongLong() : -1;
-}
-
-QStringList mappedLibraries(qint64 pid, const QRegularExpression& re) {
-    QStringList libs;
-    for (const QByteArray& line : readProc(pid, "maps").split('\n')) {
-        const int slash = line.indexOf('/');
-        if (slash < 0)
-            continue;
-        const QString path = QString::fromLocal8Bit(line.mid(slash));
-        if (re.match(path).hasMatch() && !libs.contains(path))
-            libs << path;
-    }
-    return libs;
 }
 
 struct Run {
@@ -134,11 +115,11 @@ Run measure(const QString& binary, const QString& display, const QTemporaryDir& 
     run.hidden = !XTopLevels::find(x, QSize(999, 650));
     run.rssAnonKb = statusKb(pid, "RssAnon");
     run.vmRssKb = statusKb(pid, "VmRSS");
-    run.drivers = mappedLibraries(pid, kDriver);
-    run.dispatch = mappedLibraries(pid, kDispatch).size();
+    run.drivers = GlLibraries::drivers(pid);
+    run.dispatch = GlLibraries::dispatch(pid).size();
     const long long before = cpuTicks(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(idleMs));
-    run.drivers << mappedLibraries(pid, kDriver);
+    run.drivers << GlLibraries::drivers(pid);
     run.drivers.removeDuplicates();
     run.idleTicks = cpuTicks(pid) - before;
 
