@@ -2,7 +2,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -18,6 +20,7 @@
 
 #include "control/mainwindow.h"
 #include "overlays/pizhuform.h"
+#include "overlays/promptwindow.h"
 #include "support/tmpfsfolder.h"
 #include "support/writefailure.h"
 #include "support/xvfbserver.h"
@@ -385,6 +388,10 @@ void TestScreenshotX11::failedSaveIsReported() {
     window.screenshotPress();
 
     QCOMPARE(window.toolNotice->text(), notice);
+    // Whole, in either language.
+    const auto* label = window.toolNotice->findChild<QLabel*>("label");
+    QVERIFY(label != nullptr);
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(notice) <= label->width());
     QStringList shots;
     for (QDirIterator it(desktop, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
@@ -402,6 +409,8 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_SCALE_FACTOR", "2");
+    // As the program starts Qt: the notices shown here load no GL driver.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
     TestScreenshotX11 test;
     return QTest::qExec(&test, argc, argv);
