@@ -7,7 +7,12 @@
 #include <QLockFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "input/cruntimedir.h"
@@ -47,7 +52,31 @@ bool askRunningToShow(const QString& name) {
 CSingleInstance::CSingleInstance(QObject* parent)
     : QObject(parent) {}
 
-CSingleInstance::~CSingleInstance() = default;
+CSingleInstance::~CSingleInstance() {
+    if (m_startName >= 0)
+        ::close(m_startName);
+}
+
+bool CSingleInstance::holdStartName() {
+    // An abstract socket name needs no folder and is freed with its holder, even after a
+    // crash. It is taken per user and display, the way a runtime folder belongs to one user.
+    const QByteArray name =
+        "tavrio-" + QByteArray::number(qulonglong(::geteuid())) + '-' + qgetenv("DISPLAY");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t length = std::min(sizeof(address.sun_path) - 1, std::size_t(name.size()));
+    std::memcpy(address.sun_path + 1, name.constData(), length);
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+               socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_startName = fd;
+    return true;
+}
 
 QString CSingleInstance::serverName() {
     const QString runtime = CRuntimeDir::path();
@@ -57,8 +86,16 @@ QString CSingleInstance::serverName() {
 bool CSingleInstance::handOverToRunning(int lockWaitMs) {
     const QString name = serverName();
     if (name.isEmpty()) {
-        qWarning("No private runtime folder: a second launch cannot find this copy");
-        return false;
+        // A socket file outside a private folder could be another account's; a later launch
+        // cannot reach this copy then, but it must still not start a further one.
+        if (holdStartName()) {
+            qWarning("No private runtime folder: a second launch cannot reach this copy");
+            return false;
+        }
+        qWarning("No private runtime folder, and a copy of the program already runs here: this "
+                 "launch cannot reach it and ends. XDG_RUNTIME_DIR should name a folder of this "
+                 "user that only this user can open (mode 0700).");
+        return true;
     }
     // Connect before listening: listen() would replace a live server's socket.
     if (askRunningToShow(name))

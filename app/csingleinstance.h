@@ -28,7 +28,9 @@ public:
 
     // True when this launch should end: another copy answered and was asked to show its window,
     // or a copy is starting and held the start-up lock for lockWaitMs. Otherwise the start-up
-    // lock is held until listen() so two starts cannot both go on.
+    // lock is held until listen() so two starts cannot both go on. Without a private runtime
+    // folder no launch can reach another: a name held for the life of the process then keeps
+    // a second copy of this user on this display from starting, and it ends saying why.
     bool handOverToRunning(int lockWaitMs = 5000);
     // Whether this copy holds the start-up lock, under which it may clear what a crashed copy
     // left behind.
@@ -46,7 +48,12 @@ private:
     // Qt closes the server when accepting fails (for instance with no descriptor left).
     void listenAgainIfClosed();
 
+    // Takes the abstract socket name of this user and display; false when it is taken.
+    bool holdStartName();
+
     std::unique_ptr<QLockFile> m_lock;
+    // The socket holding that name, -1 for none.
+    int m_startName = -1;
     QLocalServer* m_server = nullptr;
     int m_connections = 0;
 };

@@ -1,4 +1,9 @@
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <QApplication>
 #include <QIcon>
@@ -23,22 +28,42 @@
 
 namespace {
 
-// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server; one line
-// says what is wrong instead.
+// How long the X server may take to answer a new connection. A live one answers at once; a
+// stopped one, or a socket that another account holds under the display's name, never does.
+constexpr auto kDisplayAnswerTimeout = std::chrono::milliseconds(800);
+
+// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server, and
+// waits for ever on one that does not answer; one line says what is wrong instead.
 bool displayReachable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        const char* name = XDisplayName(nullptr);
+    const char* name = XDisplayName(nullptr);
+    const QByteArray shown = name != nullptr ? QByteArray(name) : QByteArray();
+    // Opened on a thread of its own, which is left behind if the server never answers.
+    auto opened = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = opened->get_future();
+    std::thread([opened] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display != nullptr)
+            XCloseDisplay(display);
+        opened->set_value(display != nullptr);
+    }).detach();
+    if (answer.wait_for(kDisplayAnswerTimeout) != std::future_status::ready) {
+        std::fprintf(stderr,
+                     "tavrio: the X display \"%s\" does not answer; DISPLAY must name a running "
+                     "X server\n",
+                     shown.constData());
+        // The thread is still inside Xlib; nothing may run down the process around it.
+        std::_Exit(1);
+    }
+    if (!answer.get()) {
         std::fprintf(
             stderr,
             "tavrio: cannot open the X display \"%s\"; DISPLAY must name a running X server\n",
-            name != nullptr ? name : "");
+            shown.constData());
         return false;
     }
-    XCloseDisplay(display);
     return true;
 }
 

@@ -167,22 +167,33 @@ private:
 
     // ---- Drawing overlays and screenshot ----
 public:
-    // Saves the whole primary screen at its native resolution into the day's folder.
-    void FullScreenShot();
+    // Saves the whole primary screen at its native resolution into the day's folder; false
+    // when it could not be saved.
+    bool FullScreenShot();
     // The same for a shot taken at `when`, which names both the folder and the file.
-    void FullScreenShot(const QDateTime& when);
+    bool FullScreenShot(const QDateTime& when);
     // Makes sure the directory exists, creating missing ones from the top down; returns the
     // path it built.
     static QString mkMutiDir(QString path);
-    // home/Desktop/Tavrio/yyyyMMdd
-    static QString screenshotFolder(const QString& home, const QDateTime& when);
-    // folder/yyyyMMddhhmmss.png, or with -2, -3, ... before the suffix when a shot of the same
-    // second is already there.
-    static QString screenshotFile(const QString& folder, const QDateTime& when);
+    // The user's desktop folder as the XDG user-dirs configuration names it; ~/Desktop when
+    // none is configured.
+    static QString desktopFolder();
+    // desktop/Tavrio/yyyyMMdd
+    static QString screenshotFolder(const QString& desktop, const QDateTime& when);
+    // folder/yyyyMMddhhmmss.png for the first shot of a second, with -2, -3, ... before the
+    // suffix for the nth.
+    static QString screenshotFile(const QString& folder, const QDateTime& when, int n = 1);
+    // Stores shot as a PNG under desktop/Tavrio/yyyyMMdd, as a new file that is complete
+    // before it has its name and never replaces one; the file's path, empty when not saved.
+    static QString saveScreenshot(const QPixmap& shot, const QString& desktop,
+                                  const QDateTime& when);
 
 protected:
     QPointer<PizhuForm> annotationForm;
     QPointer<blackBoardform> blackboardForm;
+
+    // The Q Button's long press: closes the open board, or opens the chosen one.
+    void drawingBoardPress();
 
 private:
     // Forgets the annotation (1) or the blackboard (0) once it has closed itself.

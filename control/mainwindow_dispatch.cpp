@@ -189,10 +189,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
                 report(5, longPress);
             } else if (longKeyArmed) {
                 longKeyArmed = false;
-                if (OrvoToolXmlClass::bRidoDraworBlack == 1)
-                    ClickButton();
-                else
-                    ClickBlackButton();
+                drawingBoardPress();
             }
         } else if (keystate == 0 && !keyTestShown) {
             longKeyArmed = true;

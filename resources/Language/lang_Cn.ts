@@ -447,6 +447,10 @@
         <source>截图</source>
         <translation>截图</translation>
     </message>
+    <message>
+        <source>截图未保存</source>
+        <translation>截图未保存</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>

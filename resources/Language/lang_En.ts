@@ -447,6 +447,10 @@
         <source>截图</source>
         <translation>Screenshot</translation>
     </message>
+    <message>
+        <source>截图未保存</source>
+        <translation>Screenshot not saved</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>
