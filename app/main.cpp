@@ -9,6 +9,7 @@
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
+#include "app/ccapturestatus.h"
 #include "app/cquitsignalwatcher.h"
 #include "app/csingleinstance.h"
 #include "app/cstartupsequence.h"
@@ -89,13 +90,18 @@ int main(int argc, char** argv) {
     // there belongs to a copy that crashed.
     if (instance.holdsStartLock())
         CMessagePort::RemoveStale(CKeyboardListenerX11::defaultPortName());
-    CKeyboardHandler handler;
+    // Read before the capture starts: the settings choose what the pen is heard from.
+    OrvoToolXmlClass::OrvoXmlRead();
+    CKeyboardHandler handler(
+        QByteArray(),
+        CKeyboardHandler::chooseListener(
+            CCaptureStatus::isWaylandSession(QProcessEnvironment::systemEnvironment()),
+            OrvoToolXmlClass::ListenToReceiver, qgetenv("TAVRIO_LISTENER")));
     CDisplayLoss::watch(handler);
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
     CQuitSignalWatcher quitSignals;
 
-    OrvoToolXmlClass::OrvoXmlRead();
     CStartupSequence::runPrivacyStep();
     if (quitSignals.quitWasRequested())
         return 0;
@@ -109,7 +115,7 @@ int main(int argc, char** argv) {
     QObject::connect(&tray, &CTrayIcon::quitRequested, &app, &QCoreApplication::quit);
 
     window->show();
-    const auto captureNotice = CaptureNotice::showIfDeaf(handler.isListening(), tray);
+    const auto captureNotice = CaptureNotice::follow(handler, tray);
     const int result = QApplication::exec();
 
     Window1 = nullptr;
