@@ -64,6 +64,12 @@ QStringList mappedLibraries(qint64 pid, const QRegularExpression& re) {
     return libs;
 }
 
+// A window the program destroys between the listing and the question about it gives an error
+// that is no failure of the measurement; Xlib's own handler would end the benchmark.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
 // Whether a viewable top-level window of that size exists on the display.
 bool windowMapped(Display* display, int width, int height) {
     Window root = 0, parent = 0;
@@ -184,6 +190,7 @@ void print(const char* name, const Run& run, int settleMs, int idleMs) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    XSetErrorHandler(&ignoreXError);
     const bool shortRun = app.arguments().contains(QStringLiteral("--short"));
     const int settleMs = shortRun ? 2000 : 10000;
     const int idleMs = shortRun ? 2000 : 10000;
