@@ -3,13 +3,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <set>
 #include <vector>
 
-#include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,7 +36,6 @@ constexpr int kSentinel = KEY_F12;
 constexpr int kXKeycodeOffset = 8;
 constexpr int kTimeoutMs = 10000;
 constexpr quint16 kReceiverVendor = USBWatcher::kReceiverVendorId;
-constexpr quint16 kReceiverProduct = USBWatcher::kReceiverProductId;
 
 // Every key message a handler re-emits, as text, and every pointer message.
 class Recorder : public QObject {
