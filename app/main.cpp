@@ -10,6 +10,7 @@
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
+#include "app/ccapturestatus.h"
 #include "app/cqtsetup.h"
 #include "app/cquitsignalwatcher.h"
 #include "app/csingleinstance.h"
@@ -91,13 +92,18 @@ int main(int argc, char** argv) {
     // there belongs to a copy that crashed.
     if (instance.holdsStartLock())
         CMessagePort::RemoveStale(CKeyboardListenerX11::defaultPortName());
-    CKeyboardHandler handler;
+    // Read before the capture starts: the settings choose what the pen is heard from.
+    OrvoToolXmlClass::OrvoXmlRead();
+    CKeyboardHandler handler(
+        QByteArray(),
+        CKeyboardHandler::chooseListener(
+            CCaptureStatus::isWaylandSession(QProcessEnvironment::systemEnvironment()),
+            OrvoToolXmlClass::ListenToReceiver, qgetenv("TAVRIO_LISTENER")));
     CDisplayLoss::watch(handler);
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
     CQuitSignalWatcher quitSignals;
 
-    OrvoToolXmlClass::OrvoXmlRead();
     CStartupSequence::runPrivacyStep();
     if (quitSignals.quitWasRequested())
         return 0;
@@ -111,7 +117,7 @@ int main(int argc, char** argv) {
     QObject::connect(&tray, &CTrayIcon::quitRequested, app.get(), &QCoreApplication::quit);
 
     window->show();
-    const auto captureNotice = CaptureNotice::showIfDeaf(handler.isListening(), tray);
+    const auto captureNotice = CaptureNotice::follow(handler, tray);
     const int result = QApplication::exec();
 
     Window1 = nullptr;

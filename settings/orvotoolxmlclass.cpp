@@ -52,6 +52,7 @@ int OrvoToolXmlClass::Key2P;
 int OrvoToolXmlClass::Key3P;
 int OrvoToolXmlClass::Key4C;
 int OrvoToolXmlClass::Key4P;
+int OrvoToolXmlClass::ListenToReceiver;
 bool OrvoToolXmlClass::ifirstRun;
 QString OrvoToolXmlClass::filePath;
 void (*OrvoToolXmlClass::beforeCommitHook)(QSaveFile& file) = nullptr;
@@ -95,6 +96,7 @@ const IntSetting kIntSettings[] = {
     {"fblaserhave", &OrvoToolXmlClass::fblaserhave},
     {"fbspothave", &OrvoToolXmlClass::fbspothave},
     {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
+    {"ListenToReceiver", &OrvoToolXmlClass::ListenToReceiver},
 };
 
 enum class FileState { Missing, Unusable, Broken, Usable };
@@ -394,6 +396,7 @@ void OrvoToolXmlClass::resetToDefaults() {
     Key3P = 3;
     Key4C = 4;
     Key4P = 2;
+    ListenToReceiver = 0;
     ifirstRun = false;
     filePath = QStringLiteral("");
 }

@@ -38,6 +38,9 @@ public:
     static int Key3P;
     static int Key4C;
     static int Key4P;
+    // 1: the pen is heard from its receiver's own input nodes in an X11 session too (a Wayland
+    // session always does so).
+    static int ListenToReceiver;
     static bool ifirstRun;
     static QString filePath;
 

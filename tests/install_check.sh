@@ -16,6 +16,13 @@ for size in 16 32 48 64 128 256; do
     need "share/icons/hicolor/${size}x${size}/apps/tavrio.png"
 done
 [ -x "$prefix/bin/tavrio" ] || { echo "bin/tavrio is not executable"; fail=1; }
+# The receiver's rule, with the ids of this build as sysfs writes them, and nothing else.
+rule="$prefix/lib/udev/rules.d/70-tavrio-receiver.rules"
+need lib/udev/rules.d/70-tavrio-receiver.rules
+vendor=$(sed -n 's/^TAVRIO_RECEIVER_VENDOR_ID:STRING=//p' "$build_dir/CMakeCache.txt")
+match=$(printf 'SUBSYSTEM=="input", KERNEL=="event*", ATTRS{idVendor}=="%04x", ATTRS{idProduct}=="0001", TAG+="uaccess"' "$vendor")
+grep -qxF "$match" "$rule" || { echo "receiver rule: no line $match"; fail=1; }
+[ "$(grep -cv '^\(#\|$\)' "$rule")" -eq 3 ] || { echo "receiver rule: unexpected lines"; fail=1; }
 desktop-file-validate "$prefix/share/applications/tavrio.desktop" || fail=1
 grep -q '^Exec=tavrio$' "$prefix/share/applications/tavrio.desktop" || { echo "Exec line"; fail=1; }
 exit $fail

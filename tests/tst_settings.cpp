@@ -79,6 +79,7 @@ QVariantMap compileTimeDefaults() {
             {"Key3P", 3},
             {"Key4C", 4},
             {"Key4P", 2},
+            {"ListenToReceiver", 0},
             {"ifirstRun", false}};
 }
 
@@ -118,6 +119,7 @@ QVariantMap record() {
             {"Key3P", Record::Key3P},
             {"Key4C", Record::Key4C},
             {"Key4P", Record::Key4P},
+            {"ListenToReceiver", Record::ListenToReceiver},
             {"ifirstRun", Record::ifirstRun}};
 }
 
@@ -562,6 +564,12 @@ void TestSettings::readChoosesAndLoadsFile_data() {
     const QByteArray keys = xmlFile(inSetting("<Key4C>9</Key4C><Key4P>9</Key4P>"));
     QTest::newRow("key assignments never read back")
         << int(Plain) << keys << none << QVariantMap{{"ifirstRun", true}} << int(AppFile) << keys
+        << none;
+
+    const QByteArray receiver = xmlFile(inSetting("<ListenToReceiver>1</ListenToReceiver>"));
+    QTest::newRow("listening to the receiver read, though the default has no such element")
+        << int(Plain) << receiver << none
+        << QVariantMap{{"ListenToReceiver", 1}, {"ifirstRun", true}} << int(AppFile) << receiver
         << none;
 
     for (const char* firstRun : {"", R"( FirstRun="0")", R"( FirstRun="yes")"}) {

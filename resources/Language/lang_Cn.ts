@@ -12,8 +12,12 @@
         <translation>无法接收笔的按键：此 X 服务器无法报告全局输入。</translation>
     </message>
     <message>
-        <source>无法接收笔的按键：当前是 Wayland 会话，请暂时使用 X11 会话。</source>
-        <translation>无法接收笔的按键：当前是 Wayland 会话，请暂时使用 X11 会话。</translation>
+        <source>无法接收笔的按键：无法监视输入设备（udev 不可用）。</source>
+        <translation>无法接收笔的按键：无法监视输入设备（udev 不可用）。</translation>
+    </message>
+    <message>
+        <source>无法接收笔的按键：接收器已插入，但此会话无权读取它。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules），然后重新插入接收器。</source>
+        <translation>无法接收笔的按键：接收器已插入，但此会话无权读取它。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules），然后重新插入接收器。</translation>
     </message>
 </context>
 <context>

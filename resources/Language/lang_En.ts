@@ -12,8 +12,12 @@
         <translation>The pen cannot be heard: this X server cannot report global input.</translation>
     </message>
     <message>
-        <source>无法接收笔的按键：当前是 Wayland 会话，请暂时使用 X11 会话。</source>
-        <translation>The pen cannot be heard in a Wayland session: use an X11 session for now.</translation>
+        <source>无法接收笔的按键：无法监视输入设备（udev 不可用）。</source>
+        <translation>The pen cannot be heard: input devices cannot be watched (udev is not available).</translation>
+    </message>
+    <message>
+        <source>无法接收笔的按键：接收器已插入，但此会话无权读取它。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules），然后重新插入接收器。</source>
+        <translation>The pen cannot be heard: the receiver is plugged in but this session may not read it. Install the tavrio package (or the udev rule 70-tavrio-receiver.rules with cmake --install), then plug the receiver in again.</translation>
     </message>
 </context>
 <context>
