@@ -1,3 +1,4 @@
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 
@@ -6,10 +7,13 @@
 #include <QOpenGLContext>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QX11Info>
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
+#include "app/ccommandline.h"
 #include "app/cquitsignalwatcher.h"
+#include "app/csessionfacts.h"
 #include "app/csingleinstance.h"
 #include "app/cstartupsequence.h"
 #include "app/ctrayicon.h"
@@ -45,6 +49,28 @@ bool displayReachable() {
     return true;
 }
 
+void print(const QString& text, std::FILE* stream) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// --quit needs no display: only the running copy's socket.
+int quitRunningCopy(int& argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
+    constexpr int kWaitMs = 10000;
+    switch (CSingleInstance::askRunningToQuit(kWaitMs)) {
+    case CSingleInstance::QuitOutcome::Ended:
+        return 0;
+    case CSingleInstance::QuitOutcome::NoneRunning:
+        print(CCommandLine::noCopyRunning(CCommandLine::userLocale()), stderr);
+        break;
+    case CSingleInstance::QuitOutcome::StillRunning:
+        print(CCommandLine::copyDidNotEnd(CCommandLine::userLocale(), kWaitMs / 1000), stderr);
+        break;
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +78,23 @@ int main(int argc, char** argv) {
     // raises SIGPIPE, which would end the program before the I/O error handler ends it cleanly.
     // (Qt ignores it too, from the first process it starts.)
     std::signal(SIGPIPE, SIG_IGN);
+    // Terminal texts in the user's encoding, before the application object would set it.
+    std::setlocale(LC_ALL, "");
+    const CCommandLine command = CCommandLine::parse(argc, argv);
+    switch (command.request()) {
+    case CCommandLine::Request::Help:
+    case CCommandLine::Request::Version:
+        print(command.message(), stdout);
+        return command.exitCode();
+    case CCommandLine::Request::Error:
+        print(command.message(), stderr);
+        return command.exitCode();
+    case CCommandLine::Request::Quit:
+        return quitRunningCopy(argc, argv);
+    case CCommandLine::Request::Start:
+        break;
+    }
+
     // The listener thread opens X connections of its own.
     XInitThreads();
     if (!displayReachable())
@@ -75,6 +118,7 @@ int main(int argc, char** argv) {
         qunsetenv("QT_XCB_GL_INTEGRATION");
     QApplication::setApplicationName(QStringLiteral("tavrio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrio"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVRIO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrio.svg")));
 
     // A second launch only brings the running copy's window back.
@@ -94,9 +138,13 @@ int main(int argc, char** argv) {
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
     CQuitSignalWatcher quitSignals;
+    QObject::connect(&instance, &CSingleInstance::quitRequested, &quitSignals,
+                     &CQuitSignalWatcher::requestQuit);
 
     OrvoToolXmlClass::OrvoXmlRead();
-    CStartupSequence::runPrivacyStep();
+    CStartupSequence::runPrivacyStep(CSessionFacts::of(CSessionFacts::probe(
+        QProcessEnvironment::systemEnvironment(),
+        QX11Info::isPlatformX11() ? QX11Info::display() : nullptr, handler.isListening())));
     if (quitSignals.quitWasRequested())
         return 0;
 

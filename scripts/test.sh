@@ -13,6 +13,9 @@ for bench in build-test/bench/bench_*; do
     fi
 done
 scripts/fuzz-settings.sh 60
+# The Debian package, from a release build of the application alone, checked as a distribution
+# would and its binary run from a scratch root.
+scripts/check-package.sh build-package
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer;
 # any report fails its test. Benchmarks are left out of this build.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIO_SANITIZE=ON \
