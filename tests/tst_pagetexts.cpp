@@ -125,9 +125,7 @@ void TestPageTexts::aboutShowsVersionAndLicence() {
 
 void TestPageTexts::quitControlEndsTheProgram() {
     MainWindow w;
-    w.show();
     w.recvSwitchres(QStringLiteral("SetWindow"), QStringLiteral("0"), QStringLiteral("0"));
-    QVERIFY(QTest::qWaitForWindowExposed(w.setPage()));
     QQuickItem* root = qobject_cast<QQuickItem*>(w.setPage()->rootObject());
     QQuickItem* quit = itemNamed(root, QStringLiteral("quitButton"));
     QVERIFY(quit);
@@ -135,9 +133,9 @@ void TestPageTexts::quitControlEndsTheProgram() {
         quit->mapToScene(QPointF(quit->width() / 2, quit->height() / 2)).toPoint();
 
     // Clicked from inside the event loop, as a user does; the loop ends with 0, or with 1 when
-    // the click ended nothing.
-    QTimer::singleShot(
-        0, &w, [&] { QTest::mouseClick(w.setPage()->quickWindow(), Qt::LeftButton, {}, centre); });
+    // the click ended nothing. The page takes the click whether or not the window is shown
+    // (it hides itself soon after start).
+    QTimer::singleShot(0, &w, [&] { QTest::mouseClick(w.setPage(), Qt::LeftButton, {}, centre); });
     QTimer::singleShot(5000, &w, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
 }
