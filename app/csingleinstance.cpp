@@ -21,6 +21,8 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 300;
 const QByteArray kShow = QByteArrayLiteral("show\n");
+const QByteArray kQuit = QByteArrayLiteral("quit\n");
+const QByteArray kQuitting = QByteArrayLiteral("quitting\n");
 
 // True when the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr fd) {
@@ -30,8 +32,8 @@ bool peerIsThisUser(qintptr fd) {
            length == sizeof(peer) && peer.uid == ::geteuid();
 }
 
-bool askRunningToShow(const QString& name) {
-    QLocalSocket socket;
+// Connects to the running copy of this user; false when none answers.
+bool connectToRunning(QLocalSocket& socket, const QString& name) {
     socket.connectToServer(name);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
@@ -41,6 +43,13 @@ bool askRunningToShow(const QString& name) {
         socket.abort();
         return false;
     }
+    return true;
+}
+
+bool askRunningToShow(const QString& name) {
+    QLocalSocket socket;
+    if (!connectToRunning(socket, name))
+        return false;
     socket.write(kShow);
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
@@ -118,6 +127,32 @@ bool CSingleInstance::holdsStartLock() const {
     return m_lock && m_lock->isLocked();
 }
 
+CSingleInstance::QuitOutcome CSingleInstance::askRunningToQuit(int waitMs, int lockWaitMs) {
+    const QString name = serverName();
+    if (name.isEmpty())
+        return QuitOutcome::NoneRunning;
+    QLocalSocket socket;
+    if (!connectToRunning(socket, name)) {
+        // A copy that is starting holds the start-up lock until it listens.
+        QLockFile lock(name + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(lockWaitMs))
+            lock.unlock();
+        if (!connectToRunning(socket, name))
+            return QuitOutcome::NoneRunning;
+    }
+    // The running copy answers that it is ending and keeps the connection until its process
+    // ends; a connection closed without the answer was refused (too many at once).
+    socket.write(kQuit);
+    while (!socket.canReadLine() && socket.waitForReadyRead(kIdleTimeoutMs)) {
+    }
+    if (!socket.canReadLine() || socket.readLine() != kQuitting)
+        return QuitOutcome::StillRunning;
+    if (socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(waitMs))
+        return QuitOutcome::Ended;
+    return QuitOutcome::StillRunning;
+}
+
 bool CSingleInstance::listen() {
     const QString name = serverName();
     if (name.isEmpty())
@@ -166,14 +201,24 @@ void CSingleInstance::serve(QLocalSocket* socket) {
         listenAgainIfClosed();
     });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kIdleTimeoutMs, socket, [socket] {
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] {
         socket->abort();
         socket->deleteLater();
     });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+    idle->start(kIdleTimeoutMs);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
         while (socket->canReadLine()) {
-            if (socket->readLine() == kShow)
+            const QByteArray request = socket->readLine();
+            if (request == kShow) {
                 emit showRequested();
+            } else if (request == kQuit) {
+                idle->stop();
+                socket->write(kQuitting);
+                socket->flush();
+                emit quitRequested();
+            }
         }
         if (socket->bytesAvailable() > 64) {
             socket->abort();

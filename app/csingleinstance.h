@@ -9,9 +9,9 @@ class QLocalServer;
 class QLocalSocket;
 class QLockFile;
 
-// One running copy per user. A second launch asks the running one to show its window and ends;
-// the running one listens on a socket in the user's private runtime folder, and either end
-// trusts the other only when it runs as the same user.
+// One running copy per user. A second launch asks the running one to show its window (or, with
+// --quit, to end) and ends; the running one listens on a socket in the user's private runtime
+// folder, and either end trusts the other only when it runs as the same user.
 class CSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -36,11 +36,18 @@ public:
     // left behind.
     bool holdsStartLock() const;
 
+    enum class QuitOutcome { Ended, NoneRunning, StillRunning };
+    // Asks the running copy to end and waits up to waitMs until it has. A copy that is starting
+    // is waited for (up to lockWaitMs) and then asked.
+    static QuitOutcome askRunningToQuit(int waitMs = 10000, int lockWaitMs = 5000);
+
     // Starts answering later launches; false when the socket cannot be set up.
     bool listen();
 
 signals:
     void showRequested();
+    // The connection that asked stays open until the process ends: its end is the answer.
+    void quitRequested();
 
 private:
     void acceptConnection();

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -7,12 +8,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QX11Info>
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
 #include "app/ccapturestatus.h"
+#include "app/ccommandline.h"
 #include "app/cqtsetup.h"
 #include "app/cquitsignalwatcher.h"
+#include "app/csessionfacts.h"
 #include "app/csingleinstance.h"
 #include "app/cstartupsequence.h"
 #include "app/ctrayicon.h"
@@ -68,16 +72,56 @@ bool displayReachable() {
     return true;
 }
 
+void print(const QString& text, std::FILE* stream) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// --quit needs no display: only the running copy's socket.
+int quitRunningCopy(int& argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
+    constexpr int kWaitMs = 10000;
+    switch (CSingleInstance::askRunningToQuit(kWaitMs)) {
+    case CSingleInstance::QuitOutcome::Ended:
+        return 0;
+    case CSingleInstance::QuitOutcome::NoneRunning:
+        print(CCommandLine::noCopyRunning(CCommandLine::userLocale()), stderr);
+        break;
+    case CSingleInstance::QuitOutcome::StillRunning:
+        print(CCommandLine::copyDidNotEnd(CCommandLine::userLocale(), kWaitMs / 1000), stderr);
+        break;
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     CQtSetup::prepareProcess();
+    // Terminal texts in the user's encoding, before the application object would set it.
+    std::setlocale(LC_ALL, "");
+    const CCommandLine command = CCommandLine::parse(argc, argv);
+    switch (command.request()) {
+    case CCommandLine::Request::Help:
+    case CCommandLine::Request::Version:
+        print(command.message(), stdout);
+        return command.exitCode();
+    case CCommandLine::Request::Error:
+        print(command.message(), stderr);
+        return command.exitCode();
+    case CCommandLine::Request::Quit:
+        return quitRunningCopy(argc, argv);
+    case CCommandLine::Request::Start:
+        break;
+    }
+
     if (!displayReachable())
         return 1;
 
     const std::unique_ptr<QApplication> app = CQtSetup::startApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrio"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVRIO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrio.svg")));
 
     // A second launch only brings the running copy's window back.
@@ -103,8 +147,12 @@ int main(int argc, char** argv) {
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
     CQuitSignalWatcher quitSignals;
+    QObject::connect(&instance, &CSingleInstance::quitRequested, &quitSignals,
+                     &CQuitSignalWatcher::requestQuit);
 
-    CStartupSequence::runPrivacyStep();
+    CStartupSequence::runPrivacyStep(CSessionFacts::of(CSessionFacts::probe(
+        QProcessEnvironment::systemEnvironment(),
+        QX11Info::isPlatformX11() ? QX11Info::display() : nullptr, handler.isListening())));
     if (quitSignals.quitWasRequested())
         return 0;
 

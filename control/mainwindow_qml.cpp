@@ -100,6 +100,8 @@ void MainWindow::recvSwitchres(QString Pagename, QString var1, QString var2) {
         showPage(keyTestPage());
     } else if (Pagename == QLatin1String("Exit") || Pagename == QLatin1String("Min")) {
         hide();
+    } else if (Pagename == QLatin1String("Quit")) {
+        QCoreApplication::quit();
     } else if (Pagename == QLatin1String("strLINKpath")) {
         Xml::strLINKpath = var1;
         Xml::updateXmlField(Xml::filePath, Pagename, var1);

@@ -72,6 +72,9 @@ else
     skipped benchmarks "the plain build failed"
 fi
 stage fuzz scripts/fuzz-settings.sh 60
+# The Debian package, from a release build of the application alone, checked as a distribution
+# would and its binary run from a scratch root.
+stage package scripts/check-package.sh build-package
 if stage "sanitizer build" build_sanitize; then
     stage "sanitizer suite" suite_sanitize
 else

@@ -2,9 +2,9 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 1.4 as Legacy
 
-// Settings page: interface language, start at login, and the about panel. Choices go to
-// the controller as named messages; the controller pushes the stored values back through
-// setvalue().
+// Settings page: interface language, start at login, the about panel, and a way to quit the
+// program for desktops without a tray. Choices go to the controller as named messages; the
+// controller pushes the stored values back through setvalue().
 Rectangle {
     id: root
     width: 999
@@ -85,6 +85,22 @@ Rectangle {
         fonsizecont: 14
         frameColor: "transparent"
         exclusiveGroup: menuGroup
+    }
+
+    // Not one of the menu: it acts at once and never stays checked.
+    ButtonOnlyText {
+        id: quitButton
+        objectName: "quitButton"
+        x: 35
+        y: 520
+        width: 220
+        height: 36
+        text: qsTr("退出 Tavrio")
+        fonsizecont: 14
+        onClicked: {
+            checked = false
+            root.qmlSetWin("Quit", "0", "0")
+        }
     }
 
     Rectangle {
@@ -236,7 +252,8 @@ Rectangle {
             y: 282
             width: 200
             height: 30
-            text: qsTr("当前版本:") + qsTr("V3.0")
+            // The version the build defines, which the application carries.
+            text: qsTr("当前版本:") + Qt.application.version
             font.family: "Arial"
             font.pixelSize: 14
             color: "#FFFFFF"
@@ -271,11 +288,12 @@ Rectangle {
         }
 
         Text {
+            objectName: "licenceText"
             x: 444
             y: 500
             width: 400
             height: 30
-            text: qsTr("版权所有 © 2024 Tavrio，保留所有权利。")
+            text: qsTr("© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。")
             font.family: "Arial"
             font.pixelSize: 10
             color: "#7D7D7D"
