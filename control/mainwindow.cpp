@@ -127,9 +127,15 @@ QQuickWidget* MainWindow::keyTestPage() const {
 }
 
 void MainWindow::showPage(QQuickWidget* page) {
+    // The new page first, and the focus with it: a page hidden while it holds the focus makes
+    // Qt look for the next focus inside that page.
+    page->show();
+    page->setFocus(Qt::OtherFocusReason);
     for (QQuickWidget* w :
-         {ui->quickWidget, ui->quick_helpwin, ui->quick_setwin, ui->quick_keytextwin})
-        w->setVisible(w == page);
+         {ui->quickWidget, ui->quick_helpwin, ui->quick_setwin, ui->quick_keytextwin}) {
+        if (w != page)
+            w->hide();
+    }
 }
 
 void MainWindow::showStartupBanner() {
