@@ -22,8 +22,10 @@ class ToolOverlay;
 class blackBoardform;
 class QCloseEvent;
 class QEvent;
+class QHideEvent;
 class QMouseEvent;
 class QQuickWidget;
+class QShowEvent;
 class QTimerEvent;
 class QTranslator;
 class Ui_MainWindow;
@@ -90,11 +92,16 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // The window cannot be dragged: presses, moves and releases on it do nothing.
+    // Only the pages' headers drag the window (recvQmlMoveWindow): presses, moves and releases
+    // that reach the window itself do nothing.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Each show centres the window on the primary screen; the key test runs only while its
+    // page is on screen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // Presses the dispatcher hands to tool control and to the screenshot. Virtual so that a
     // test can see which presses get through, and under which conditions.

@@ -7,8 +7,7 @@
 
 PageView::PageView(QWidget* parent)
     : QQuickWidget(sharedEngine(parent), parent) {
-    connect(quickWindow(), &QQuickWindow::activeFocusItemChanged, this,
-            &PageView::watchFocusItem);
+    connect(quickWindow(), &QQuickWindow::activeFocusItemChanged, this, &PageView::watchFocusItem);
 }
 
 PageView::~PageView() {
@@ -33,8 +32,8 @@ void PageView::watchFocusItem() {
     if (!m_focusItem)
         return;
     // Visibility here is the item's effective one: it changes when any ancestor hides too.
-    m_focusItemHides = connect(m_focusItem, &QQuickItem::visibleChanged, this,
-                               &PageView::releaseHiddenFocus);
+    m_focusItemHides =
+        connect(m_focusItem, &QQuickItem::visibleChanged, this, &PageView::releaseHiddenFocus);
     // Focus given back to the page widget returns to the item that had it, hidden or not.
     releaseHiddenFocus();
 }

@@ -1,8 +1,13 @@
+#include <climits>
+
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,6 +15,7 @@
 
 #include "app/cautostartentry.h"
 #include "control/mainwindow.h"
+#include "control/windowgeometry.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/recordingpage.h"
 
@@ -45,6 +51,11 @@ private slots:
     void ignoredMessagesWriteNothing();
     void pageSwitching();
     void everyCloseHides();
+    void minimisedWindowEndsTheKeyTest();
+    void movedWithinTheScreens_data();
+    void movedWithinTheScreens();
+    void centredOnTheScreen_data();
+    void centredOnTheScreen();
     void moveWindow();
     void initialPushOrder();
     void languageSwitchRepeatsPushOnce();
@@ -276,26 +287,103 @@ void TestPageProtocol::everyCloseHides() {
         [&] { w.recvSwitchres(QStringLiteral("Exit"), QStringLiteral("0"), QStringLiteral("0")); },
         [&] { w.recvSwitchres(QStringLiteral("Min"), QStringLiteral("a"), QStringLiteral("b")); },
         [&] { QVERIFY(!w.close()); },
+        [&] { w.hide(); },
     };
     for (const auto& close : closes) {
         w.show();
         w.recvSwitchres(QStringLiteral("KeyTextWindow"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(w.keyTestShown);
         close();
         QVERIFY(!w.isVisible());
-        // Pages keep their state behind a hidden window.
+        // The pen keys act again however the window went; the page keeps its state.
+        QVERIFY(!w.keyTestShown);
         QVERIFY(w.keyTestPage()->isVisibleTo(&w));
+        // Shown again on the key-test page, the key test goes on.
+        w.show();
         QVERIFY(w.keyTestShown);
+        w.recvSwitchres(QStringLiteral("MainWindow"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(!w.keyTestShown);
     }
     QCoreApplication::processEvents();
     QCOMPARE(quits.count(), 0);
     QCOMPARE(settingsFile(), before);
 }
 
-void TestPageProtocol::moveWindow() {
+void TestPageProtocol::minimisedWindowEndsTheKeyTest() {
     TestWindow w;
-    w.move(100, 200);
-    w.recvQmlMoveWindow(15, -20, 999, 999);
-    QCOMPARE(w.pos(), QPoint(115, 180));
+    w.show();
+    w.recvSwitchres(QStringLiteral("KeyTextWindow"), QStringLiteral("0"), QStringLiteral("0"));
+    w.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!w.keyTestShown);
+    w.setWindowState(Qt::WindowNoState);
+    QVERIFY(w.keyTestShown);
+}
+
+void TestPageProtocol::movedWithinTheScreens_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<QRect>("screens");
+    QTest::addColumn<QPoint>("to");
+
+    const QRect hd(0, 0, 1920, 1080);
+    QTest::newRow("inside") << QPoint(100, 200) << 15 << -20 << hd << QPoint(115, 180);
+    QTest::newRow("stopped at the right and bottom")
+        << QPoint(900, 400) << 500 << 500 << hd << QPoint(921, 430);
+    QTest::newRow("stopped at the left and top")
+        << QPoint(10, 10) << -50 << -50 << hd << QPoint(0, 0);
+    QTest::newRow("largest offsets")
+        << QPoint(100, 100) << INT_MAX << INT_MAX << hd << QPoint(921, 430);
+    QTest::newRow("smallest offsets")
+        << QPoint(100, 100) << INT_MIN << INT_MIN << hd << QPoint(0, 0);
+    QTest::newRow("from the far end")
+        << QPoint(INT_MAX, INT_MIN) << INT_MAX << INT_MIN << hd << QPoint(921, 0);
+    QTest::newRow("onto a screen left of the origin")
+        << QPoint(0, 0) << -1500 << 0 << QRect(-1920, 0, 3840, 1080) << QPoint(-1500, 0);
+    QTest::newRow("screens off the origin")
+        << QPoint(1920, 0) << -100 << 0 << QRect(1920, 0, 1920, 1080) << QPoint(1920, 0);
+    QTest::newRow("screen smaller than the window")
+        << QPoint(0, 0) << 50 << 50 << QRect(0, 0, 800, 600) << QPoint(0, 0);
+}
+
+void TestPageProtocol::movedWithinTheScreens() {
+    QFETCH(QPoint, from);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(QRect, screens);
+    QFETCH(QPoint, to);
+    QCOMPARE(movedWithin(from, dx, dy, QSize(999, 650), screens), to);
+}
+
+void TestPageProtocol::centredOnTheScreen_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("at");
+
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << QPoint(460, 215);
+    QTest::newRow("primary right of another") << QRect(1920, 0, 1920, 1080) << QPoint(2380, 215);
+    QTest::newRow("below a panel") << QRect(0, 32, 1280, 768) << QPoint(140, 91);
+    QTest::newRow("smaller than the window") << QRect(0, 0, 800, 600) << QPoint(0, 0);
+}
+
+void TestPageProtocol::centredOnTheScreen() {
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, at);
+    QCOMPARE(centredIn(QSize(999, 650), screen), at);
+}
+
+void TestPageProtocol::moveWindow() {
+    // Every page's header drags the window through the same message.
+    TestWindow w;
+    w.show();
+    const QRect screens = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    QCOMPARE(w.pos(), centredIn(w.size(), QGuiApplication::primaryScreen()->availableGeometry()));
+    for (QQuickWidget* page : {w.mainPage(), w.helpPage(), w.setPage(), w.keyTestPage()}) {
+        QObject* root = page->rootObject();
+        QVERIFY(QMetaObject::invokeMethod(root, "qmlSignal", Q_ARG(int, INT_MAX),
+                                          Q_ARG(int, INT_MIN), Q_ARG(int, 0), Q_ARG(int, 0)));
+        QCOMPARE(w.pos(), movedWithin(QPoint(), INT_MAX, INT_MIN, w.size(), screens));
+        w.move(screens.topLeft());
+    }
 }
 
 void TestPageProtocol::initialPushOrder() {
@@ -358,7 +446,7 @@ void TestPageProtocol::languageSwitchRepeatsPushOnce() {
     QCOMPARE(main.pushes.count(QStringLiteral("2:%1:0").arg(Xml::SportLightTran)), 1);
     QVERIFY(changed.count() >= 1);
     QCOMPARE(label->text(), QStringLiteral("(Not connected)"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tavrio"));
     QCOMPARE(MainWindow::tr("长按"), QStringLiteral("Long Press"));
 
     w.recvSwitchres(QStringLiteral("set_language"), QStringLiteral("0"), QStringLiteral("0"));

@@ -14,7 +14,9 @@
 #include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -47,6 +49,39 @@ const QMap<QString, QPoint> kPageButtons = {{QStringLiteral("help"), kHelpButton
                                             {QStringLiteral("key test"), kKeyTestButton},
                                             {QStringLiteral("main"), kBackButton}};
 
+// The window's name as task bars and window switchers show it.
+QString windowName(Display* display, Window w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString name;
+    if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                           &after, &data) == Success &&
+        data)
+        name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
+    if (data)
+        XFree(data);
+    return name;
+}
+
+// A drag with the left button, in steps as a hand makes it.
+void drag(Display* display, QPoint from, QPoint by) {
+    XTestFakeMotionEvent(display, -1, from.x(), from.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = from + by * i / steps;
+        XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
+        XSync(display, False);
+        QTest::qWait(20);
+    }
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
 } // namespace
 
 // The settings window of the real program under a real window manager, clicked as a user
@@ -61,6 +96,7 @@ private slots:
     void cleanup();
     void pageComesAfterClicks_data();
     void pageComesAfterClicks();
+    void titledCentredAndDraggedByTheHeader();
 
 private:
     // Starts the program and brings its window back after the start-up hide, shown and active.
@@ -208,6 +244,47 @@ void TestSettingsWindowX11::pageComesAfterClicks() {
     kill(pid_t(m_app.processId()), SIGTERM);
     QVERIFY(m_app.waitForFinished(2000));
     QCOMPARE(m_app.exitCode(), 0);
+}
+
+void TestSettingsWindowX11::titledCentredAndDraggedByTheHeader() {
+    startAndShow();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(windowName(display, WindowManager::activeWindow(display)), QStringLiteral("Tavrio"));
+    // On the test's 1280 x 800 screen.
+    const QPoint centred((1280 - 999) / 2, (800 - 650) / 2);
+    QCOMPARE(m_window.topLeft(), centred);
+    settledTitleBand();
+    const auto windowAt = [&] {
+        return XTopLevels::find(display, kWindowSize)->topLeft();
+    };
+
+    // The header of the main page and of the help page, clear of their controls.
+    drag(display, m_window.topLeft() + QPoint(600, 40), QPoint(-60, -40));
+    QTRY_COMPARE_WITH_TIMEOUT(windowAt(), centred - QPoint(60, 40), kWait);
+    m_window.moveTopLeft(windowAt());
+    XScreen::click(display, m_window.topLeft() + kHelpButton);
+    QTRY_VERIFY_WITH_TIMEOUT(titleBand() == m_pages.value(QStringLiteral("help")), kWait);
+    drag(display, m_window.topLeft() + QPoint(500, 20), QPoint(100, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(windowAt(), centred + QPoint(40, -10), kWait);
+    m_window.moveTopLeft(windowAt());
+    // Below the header the window stays put.
+    drag(display, m_window.topLeft() + QPoint(500, 300), QPoint(100, 30));
+    QTest::qWait(300);
+    QCOMPARE(windowAt(), centred + QPoint(40, -10));
+    // Not past the screen's edge.
+    drag(display, m_window.topLeft() + QPoint(500, 20), QPoint(-800, -800));
+    QTRY_COMPARE_WITH_TIMEOUT(windowAt(), QPoint(0, 0), kWait);
+
+    // Hidden by its close icon and shown again: centred again.
+    XScreen::click(display, windowAt() + QPoint(962, 41));
+    QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, kWindowSize), kWait);
+    QProcess second;
+    second.setProcessEnvironment(m_app.processEnvironment());
+    second.start(m_sandbox->binary(), QStringList());
+    QVERIFY(second.waitForFinished(kWait));
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, kWindowSize).has_value(), kWait);
+    QCOMPARE(windowAt(), centred);
 }
 
 int main(int argc, char** argv) {

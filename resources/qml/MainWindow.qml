@@ -86,6 +86,10 @@ Rectangle {
         smooth: true
     }
 
+    HeaderDragArea {
+        onDragged: rectangle.qmlSignal(dx, dy, 0, 0)
+    }
+
     Image {
         id: logo
         x: 30

@@ -14,6 +14,7 @@ Rectangle {
     readonly property string webAddress: "https://www.tavrio.com"
 
     signal qmlSetWin(string pagename, string var1, string var2)
+    signal qmlSignal(int x, int y, int statrx, int starty)
 
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
@@ -36,6 +37,10 @@ Rectangle {
         anchors.fill: parent
         source: "qrc:/bg_help.png"
         sourceSize: root.pixels(width, height)
+    }
+
+    HeaderDragArea {
+        onDragged: root.qmlSignal(dx, dy, 0, 0)
     }
 
     Text {

@@ -49,8 +49,7 @@ bool WindowManager::start(Display* display) {
     QElapsedTimer elapsed;
     elapsed.start();
     while (elapsed.elapsed() < 10000 && m_process.state() == QProcess::Running) {
-        if (windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK") !=
-            None)
+        if (windowProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK") != None)
             return true;
         QThread::msleep(50);
     }
