@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include <QColor>
@@ -5,22 +7,19 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QSignalSpy>
 #include <QQuickView>
 #include <QTranslator>
 #include <QtTest>
 
+#include "control/ccolorscale.h"
 #include "overlays/colorvalue.h"
 
 // The main settings page on its own: what it sends for pushes and clicks, and what it shows.
 // The controller's side of the messages is tested with the window.
 
 namespace {
-
-class ColorScale : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE QColor color(int value) const { return colorFromValue(value); }
-};
 
 class WindowStub : public QObject {
     Q_OBJECT
@@ -80,13 +79,15 @@ private slots:
     void selectorKeepsItsChoiceOverLanguageChange();
     void previewsDrawTheChosenValues_data();
     void previewsDrawTheChosenValues();
+    void colourTracksShowTheColourTheySet_data();
+    void colourTracksShowTheColourTheySet();
 
 private:
     QQuickItem* item(const char* name) const;
     void push(const QString& args);
     void clickItem(const char* name);
 
-    ColorScale scale;
+    CColorScale scale;
     WindowStub window;
     MessageLog log;
     std::unique_ptr<QQuickView> view;
@@ -335,6 +336,59 @@ void TestMainPage::previewsDrawTheChosenValues() {
     else
         QVERIFY2(qFuzzyCompare(value.toDouble(), expected.toDouble()),
                  qPrintable(value.toString()));
+}
+
+void TestMainPage::colourTracksShowTheColourTheySet_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QByteArray>("slider");
+    QTest::newRow("laser") << 0 << QByteArray("laserColorSlider");
+    QTest::newRow("magnifier") << 2 << QByteArray("magnifierColorSlider");
+}
+
+void TestMainPage::colourTracksShowTheColourTheySet() {
+    QFETCH(int, panel);
+    QFETCH(QByteArray, slider);
+    clickItem("key2Marker");
+    push(QStringLiteral("19,%1,0").arg(panel));
+    QQuickItem* control = item(slider.constData());
+    QVERIFY(control);
+    QTRY_VERIFY(control->isVisible());
+    // The control alone: the page is larger than the test's screen.
+    const QSharedPointer<QQuickItemGrabResult> grab = control->grabToImage();
+    QVERIFY(grab);
+    QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+    QVERIFY(ready.wait());
+    const QImage shot = grab->image();
+    // The track runs between the handle's two outermost centres, 9 px in from each end.
+    const QPointF left(9, control->height() / 2);
+    const double length = control->width() - 18;
+    const int y = int(left.y());
+    const int maxValue = control->property("maxsize").toInt();
+    const auto channelsApart = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    const double handle = control->property("curValue").toInt() * length / maxValue;
+    int compared = 0;
+    // Away from the rounded ends and from the handle, which covers the track.
+    for (int px = 3; px < int(length) - 3; ++px) {
+        if (std::abs(px - handle) < 10)
+            continue;
+        // The values this pixel column covers; where the scale jumps inside it, the pixel is a
+        // blend and says nothing.
+        const int first = int(px * maxValue / length), last = int((px + 1) * maxValue / length);
+        if (channelsApart(colorFromValue(first), colorFromValue(last)) > 24)
+            continue;
+        const QColor shown = shot.pixelColor(int(left.x()) + px, y);
+        const QColor set = colorFromValue((first + last) / 2);
+        QVERIFY2(channelsApart(shown, set) <= 24,
+                 qPrintable(QStringLiteral("at %1 (value %2): shown %3, sets %4")
+                                .arg(px)
+                                .arg((first + last) / 2)
+                                .arg(shown.name(), set.name())));
+        ++compared;
+    }
+    QVERIFY(compared > length / 2);
 }
 
 QTEST_MAIN(TestMainPage)

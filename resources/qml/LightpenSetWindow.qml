@@ -46,6 +46,7 @@ Rectangle {
 
     ColorSet {
         id: colorSlider
+        objectName: "laserColorSlider"
         x: 66
         y: 88
         width: 130

@@ -48,6 +48,7 @@ Rectangle {
 
     ColorSet {
         id: colorSlider
+        objectName: "magnifierColorSlider"
         x: 66
         y: 88
         width: 130
