@@ -45,9 +45,11 @@ public:
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
     static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
 
-    // The local file or folder a stored hyperlink names, or an empty string when it names none
-    // that exists (plain paths without the file URL form included).
+    // The local file or folder a stored hyperlink names (an absolute path, a path under "~/" or
+    // a file URL), as an absolute path; an empty string when it names none that exists.
     static QString hyperlinkTarget(const QString& stored);
+    // For the link field, which says so when its text would open nothing.
+    Q_INVOKABLE bool hyperlinkOpens(const QString& stored) const;
 
     // Tool switches read from the settings: the tool a fresh window starts with.
     static int initialTool();

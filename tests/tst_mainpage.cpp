@@ -10,10 +10,12 @@
 #include <QQuickItemGrabResult>
 #include <QSignalSpy>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
 #include "control/ccolorscale.h"
+#include "control/mainwindow.h"
 #include "overlays/colorvalue.h"
 
 // The main settings page on its own: what it sends for pushes and clicks, and what it shows.
@@ -23,6 +25,10 @@ namespace {
 
 class WindowStub : public QObject {
     Q_OBJECT
+public:
+    Q_INVOKABLE bool hyperlinkOpens(const QString& stored) const {
+        return !MainWindow::hyperlinkTarget(stored).isEmpty();
+    }
 signals:
     void signalchangetext();
 };
@@ -79,6 +85,8 @@ private slots:
     void selectorKeepsItsChoiceOverLanguageChange();
     void previewsDrawTheChosenValues_data();
     void previewsDrawTheChosenValues();
+    void linkFieldSaysWhenItOpensNothing_data();
+    void linkFieldSaysWhenItOpensNothing();
     void colourTracksShowTheColourTheySet_data();
     void colourTracksShowTheColourTheySet();
 
@@ -92,6 +100,7 @@ private:
     MessageLog log;
     std::unique_ptr<QQuickView> view;
     QQuickItem* root = nullptr;
+    QTemporaryDir m_dir;
 };
 
 void TestMainPage::init() {
@@ -336,6 +345,36 @@ void TestMainPage::previewsDrawTheChosenValues() {
     else
         QVERIFY2(qFuzzyCompare(value.toDouble(), expected.toDouble()),
                  qPrintable(value.toString()));
+}
+
+void TestMainPage::linkFieldSaysWhenItOpensNothing_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("missing");
+
+    const QString here = m_dir.filePath(QStringLiteral("talk.pdf"));
+    QFile file(here);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QTest::newRow("file that exists") << here << false;
+    QTest::newRow("its file url") << QUrl::fromLocalFile(here).toString() << false;
+    QTest::newRow("file that does not") << here + ".gone" << true;
+    QTest::newRow("relative file url") << "file:talk.pdf" << true;
+    QTest::newRow("web address") << "https://example.invalid/" << true;
+    QTest::newRow("nothing") << "null" << false;
+}
+
+void TestMainPage::linkFieldSaysWhenItOpensNothing() {
+    QFETCH(QString, link);
+    QFETCH(bool, missing);
+    push("20," + link + ",0");
+    clickItem("key5Marker");
+    QQuickItem* hint = item("linkHint");
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    const QString text = hint->property("text").toString();
+    QCOMPARE(text != QStringLiteral("单击C键可快速打开程序/文件"), missing);
+    const QColor colour = hint->property("color").value<QColor>();
+    // Red where it warns, white where it tells what the field is for.
+    QCOMPARE(colour.red() > colour.green() + 40, missing);
 }
 
 void TestMainPage::colourTracksShowTheColourTheySet_data() {
