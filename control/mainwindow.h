@@ -210,6 +210,8 @@ protected:
     // ---- Page protocol ----
     QTranslator* translator = nullptr;
     QString autostartFolder;
+    // Why the last change of the login entry failed, as the settings page tells it; 0 for none.
+    int autostartProblem = 0;
 
     // ---- USB receiver ----
     USBWatcher* usbWatcher = nullptr;
@@ -233,6 +235,8 @@ private:
     void refreshConnectionLabel();
     // ---- Page protocol ----
     void setAutostart(const QString& value);
+    // Brings AutoStart in line with our login entry (rewritten when this copy has moved).
+    void refreshAutostart();
     void startLanguageTimer();
 
     void report(int keyNumber, const QString& text);

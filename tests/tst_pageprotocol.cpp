@@ -61,6 +61,8 @@ private slots:
     void languageSwitchRepeatsPushOnce();
     void autostart_data();
     void autostart();
+    void switchShowsTheEntry_data();
+    void switchShowsTheEntry();
 
 private:
     QByteArray settingsFile() const;
@@ -402,7 +404,10 @@ void TestPageProtocol::initialPushOrder() {
     Xml::bRidoDraworBlack = 0;
     Xml::ComModestyle = 2;
     Xml::strLINKpath = QStringLiteral("/x");
+    // The switch shows the login entry, so there is one.
     Xml::AutoStart = 1;
+    QCOMPARE(CAutostartEntry().enable(QCoreApplication::applicationFilePath()),
+             CAutostartEntry::Outcome::Done);
     Xml::fbmousehave = 1;
     Xml::fblaserhave = 0;
     Xml::fbspothave = 1;
@@ -458,17 +463,20 @@ void TestPageProtocol::autostart_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("blocked");
     QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("problem");
 
-    QTest::newRow("on") << "true" << false << 1;
-    QTest::newRow("off") << "false" << false << 0;
-    QTest::newRow("capitals are off") << "TRUE" << false << 0;
-    QTest::newRow("folder cannot be made") << "true" << true << 0;
+    QTest::newRow("on") << "true" << false << 1 << 0;
+    QTest::newRow("off") << "false" << false << 0 << 0;
+    QTest::newRow("capitals are off") << "TRUE" << false << 0 << 0;
+    // The page is told why the switch stays off.
+    QTest::newRow("folder cannot be made") << "true" << true << 0 << 2;
 }
 
 void TestPageProtocol::autostart() {
     QFETCH(QString, value);
     QFETCH(bool, blocked);
     QFETCH(int, stored);
+    QFETCH(int, problem);
 
     const QString folder = m_dir.filePath(QStringLiteral("config/autostart"));
     const CAutostartEntry entry(folder);
@@ -479,7 +487,7 @@ void TestPageProtocol::autostart() {
         QVERIFY(block.open(QIODevice::WriteOnly));
     } else {
         // An entry from before, which "off" must remove.
-        QVERIFY(entry.enable(QStringLiteral("/old/tavrio")));
+        QCOMPARE(entry.enable(QStringLiteral("/old/tavrio")), CAutostartEntry::Outcome::Done);
     }
     Xml::AutoStart = 1 - stored;
 
@@ -491,7 +499,8 @@ void TestPageProtocol::autostart() {
 
     QCOMPARE(Xml::AutoStart, stored);
     QCOMPARE(element(QStringLiteral("AutoStart")), QString::number(stored));
-    QCOMPARE(set.pushes, QStringList({QStringLiteral("set_autostart:%1:0").arg(stored)}));
+    QCOMPARE(set.pushes,
+             QStringList({QStringLiteral("set_autostart:%1:%2").arg(stored).arg(problem)}));
     QCOMPARE(entry.exists(), stored == 1);
     if (stored == 1) {
         QFile file(entry.filePath());
@@ -499,6 +508,60 @@ void TestPageProtocol::autostart() {
         const QByteArray exec = "\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n";
         QVERIFY(QFileInfo(QCoreApplication::applicationFilePath()).isAbsolute());
         QVERIFY2(file.readAll().contains(exec), exec.constData());
+    }
+}
+
+void TestPageProtocol::switchShowsTheEntry_data() {
+    QTest::addColumn<int>("storedBefore");
+    QTest::addColumn<QString>("entryStarts");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("entryAfter");
+
+    const QString self = QStringLiteral("self");
+    const QString gone = QStringLiteral("/nowhere/tavrio");
+    const QString other = QStringLiteral("other");
+    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self;
+    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString();
+    QTest::newRow("binary moved") << 1 << gone << 1 << self;
+    QTest::newRow("binary moved, wanted off") << 0 << gone << 0 << gone;
+    QTest::newRow("entry of another copy") << 1 << other << 0 << other;
+}
+
+void TestPageProtocol::switchShowsTheEntry() {
+    QFETCH(int, storedBefore);
+    QFETCH(QString, entryStarts);
+    QFETCH(int, shown);
+    QFETCH(QString, entryAfter);
+
+    const QString self = QCoreApplication::applicationFilePath();
+    // Another copy of the program, which exists.
+    const QString other = m_dir.filePath(QStringLiteral("other/tavrio"));
+    QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+    QVERIFY(QFile::copy(self, other));
+    const auto path = [&](const QString& name) {
+        return name == QLatin1String("self") ? self : name == QLatin1String("other") ? other : name;
+    };
+    const CAutostartEntry entry;
+    if (!entryStarts.isEmpty())
+        QCOMPARE(entry.enable(path(entryStarts)), CAutostartEntry::Outcome::Done);
+    Xml::AutoStart = storedBefore;
+    Xml::updateXmlField(Xml::filePath, QStringLiteral("AutoStart"), QString::number(storedBefore));
+
+    TestWindow w;
+    auto* toggle =
+        w.setPage()->rootObject()->findChild<QObject*>(QStringLiteral("autoStartSwitch"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->property("myChecked").toBool(), shown == 1);
+    QCOMPARE(Xml::AutoStart, shown);
+    QCOMPARE(element(QStringLiteral("AutoStart")), QString::number(shown));
+    QCOMPARE(entry.program(), path(entryAfter));
+
+    // Removed while the window runs: the settings page shows it when it is opened.
+    if (entry.exists()) {
+        QVERIFY(QFile::remove(entry.filePath()));
+        w.recvSwitchres(QStringLiteral("SetWindow"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(!toggle->property("myChecked").toBool());
+        QCOMPARE(Xml::AutoStart, 0);
     }
 }
 

@@ -29,6 +29,8 @@ Rectangle {
         } else if (name === "set_autostart") {
             var on = Number(var1)
             autoStartSwitch.myChecked = !isNaN(on) && on !== 0
+            var problem = Number(var2)
+            autoStartProblem.problem = isNaN(problem) ? 0 : problem
         }
     }
 
@@ -203,6 +205,26 @@ Rectangle {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: root.qmlSetWin("set_autostart", autoStartSwitch.myChecked ? "false" : "true", "0")
             }
+        }
+
+        // Why the switch did not follow the last click: 1 the program's path cannot go into a
+        // login entry, 2 the entry could not be written, 3 it could not be removed.
+        Text {
+            id: autoStartProblem
+            objectName: "autoStartProblem"
+            property int problem: 0
+            x: 340
+            y: 262
+            width: 475
+            visible: problem !== 0
+            text: problem === 1 ? qsTr("此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。")
+                : problem === 2 ? qsTr("无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。")
+                : problem === 3 ? qsTr("无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。")
+                : ""
+            font.family: "Arial"
+            font.pixelSize: 12
+            color: "#FF8A8A"
+            wrapMode: Text.Wrap
         }
     }
 
