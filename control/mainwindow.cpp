@@ -29,7 +29,10 @@ MainWindow::MainWindow(QWidget* parent)
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPixelSize(14);
     ui->label->setFont(labelFont);
-    ui->label->setGeometry(180, 30, 100, 30);
+    // Wide enough for the longest state in either language; presses go through it to the
+    // header, which drags the window.
+    ui->label->setGeometry(180, 30, 280, 30);
+    ui->label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->label->setVisible(true);
     setFixedSize(999, 650);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);

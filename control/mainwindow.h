@@ -218,7 +218,8 @@ protected:
     bool receiverConnected = false;
 
 public:
-    // The connection label over the main page: green "connecting" or red "not connected".
+    // The connection label over the main page: green "connecting", red "not connected", or
+    // grey when this build cannot recognise the receiver at all.
     void Setlabeltext(bool connected);
 public slots:
     void recvDeviceConected();
@@ -226,6 +227,7 @@ public slots:
 
 protected:
     void setupUsbWatcher();
+    void showReceiverState(bool connected, bool recognisable);
 
 private:
     // ---- Window host ----

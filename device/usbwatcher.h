@@ -27,6 +27,10 @@ public:
     // The receiver's maker; a build setting (TAVRIO_RECEIVER_VENDOR_ID).
     const quint16 vendorId = TAVRIO_RECEIVER_VENDOR_ID;
     const quint16 productId = 0x0001;
+    // The default of that setting, which no maker holds: no device is ever taken for the
+    // receiver, so its absence says nothing.
+    static constexpr quint16 kPlaceholderVendorId = 0xFFFF;
+    bool recognisesReceiver() const { return vendorId != kPlaceholderVendorId; }
 
     // Whether udev could be watched; without it nothing is ever reported.
     bool isWatching() const { return m_monitor != nullptr; }

@@ -31,6 +31,7 @@ public:
     using MainWindow::longKeyArmed;
     using MainWindow::mainPageRoot;
     using MainWindow::setPageRoot;
+    using MainWindow::showReceiverState;
 };
 
 } // namespace
@@ -59,6 +60,8 @@ private slots:
     void moveWindow();
     void initialPushOrder();
     void languageSwitchRepeatsPushOnce();
+    void receiverLabel_data();
+    void receiverLabel();
     void autostart_data();
     void autostart();
     void switchShowsTheEntry_data();
@@ -435,7 +438,7 @@ void TestPageProtocol::languageSwitchRepeatsPushOnce() {
     w.setPageRoot = &set;
     QSignalSpy changed(&w, &MainWindow::signalchangetext);
     auto label = w.findChild<QLabel*>(QStringLiteral("label"));
-    QCOMPARE(label->text(), QStringLiteral("(未连接)"));
+    QCOMPARE(label->text(), QStringLiteral("(此版本无法识别接收器)"));
 
     // Two switches in a row: the repeat of the first is replaced by that of the second.
     w.recvSwitchres(QStringLiteral("set_language"), QStringLiteral("1"), QStringLiteral("0"));
@@ -450,13 +453,41 @@ void TestPageProtocol::languageSwitchRepeatsPushOnce() {
     QTest::qWait(400);
     QCOMPARE(main.pushes.count(QStringLiteral("2:%1:0").arg(Xml::SportLightTran)), 1);
     QVERIFY(changed.count() >= 1);
-    QCOMPARE(label->text(), QStringLiteral("(Not connected)"));
+    QCOMPARE(label->text(), QStringLiteral("(Receiver not recognised in this build)"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Tavrio"));
     QCOMPARE(MainWindow::tr("长按"), QStringLiteral("Long Press"));
 
     w.recvSwitchres(QStringLiteral("set_language"), QStringLiteral("0"), QStringLiteral("0"));
-    QTRY_COMPARE(label->text(), QStringLiteral("(未连接)"));
+    QTRY_COMPARE(label->text(), QStringLiteral("(此版本无法识别接收器)"));
     QCOMPARE(MainWindow::tr("长按"), QStringLiteral("长按"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tavrio"));
+}
+
+void TestPageProtocol::receiverLabel_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("recognisable");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("plugged in") << true << true << "(连接中)"
+                                << "#00FF57";
+    QTest::newRow("known receiver absent") << false << true << "(未连接)"
+                                           << "#FF5C5C";
+    // The build's placeholder id: no receiver can be recognised, so nothing is wrong in red.
+    QTest::newRow("cannot be recognised") << false << false << "(此版本无法识别接收器)"
+                                          << "#A6A6A6";
+}
+
+void TestPageProtocol::receiverLabel() {
+    QFETCH(bool, connected);
+    QFETCH(bool, recognisable);
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    TestWindow w;
+    w.showReceiverState(connected, recognisable);
+    auto label = w.findChild<QLabel*>(QStringLiteral("label"));
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->styleSheet(), "color: " + colour);
 }
 
 void TestPageProtocol::autostart_data() {

@@ -255,6 +255,10 @@
         <source>黑板</source>
         <translation>黑板</translation>
     </message>
+    <message>
+        <source>找不到这个程序或文件</source>
+        <translation>找不到这个程序或文件</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -311,10 +315,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>MainWindow</source>
-        <translation>MainWindow</translation>
-    </message>
     <message>
         <source>单击</source>
         <translation>单击</translation>
@@ -447,6 +447,14 @@
         <source>截图</source>
         <translation>截图</translation>
     </message>
+    <message>
+        <source>Tavrio</source>
+        <translation>Tavrio</translation>
+    </message>
+    <message>
+        <source>(此版本无法识别接收器)</source>
+        <translation>(此版本无法识别接收器)</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>
@@ -557,6 +565,18 @@
     <message>
         <source>版权所有 © 2024 Tavrio，保留所有权利。</source>
         <translation>版权所有 © 2024 Tavrio，保留所有权利。</translation>
+    </message>
+    <message>
+        <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
+        <translation>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</translation>
+    </message>
+    <message>
+        <source>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</translation>
+    </message>
+    <message>
+        <source>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</translation>
     </message>
 </context>
 <context>

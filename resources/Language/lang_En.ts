@@ -255,6 +255,10 @@
         <source>黑板</source>
         <translation>Black Board</translation>
     </message>
+    <message>
+        <source>找不到这个程序或文件</source>
+        <translation>This program or file cannot be found</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -311,10 +315,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>MainWindow</source>
-        <translation type="unfinished" />
-    </message>
     <message>
         <source>单击</source>
         <translation>Click</translation>
@@ -447,6 +447,14 @@
         <source>截图</source>
         <translation>Screenshot</translation>
     </message>
+    <message>
+        <source>Tavrio</source>
+        <translation>Tavrio</translation>
+    </message>
+    <message>
+        <source>(此版本无法识别接收器)</source>
+        <translation>(Receiver not recognised in this build)</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>
@@ -557,6 +565,18 @@
     <message>
         <source>版权所有 © 2024 Tavrio，保留所有权利。</source>
         <translation>Copyright © 2024 Tavrio. All rights reserved.</translation>
+    </message>
+    <message>
+        <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
+        <translation>The name of this program's folder holds characters a login entry cannot record (such as a tab or a line break), so it cannot start at login.</translation>
+    </message>
+    <message>
+        <source>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>The login entry could not be written. Check the permissions of the autostart folder in your configuration folder.</translation>
+    </message>
+    <message>
+        <source>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>The login entry could not be removed. Check the permissions of the autostart folder in your configuration folder.</translation>
     </message>
 </context>
 <context>
