@@ -35,7 +35,7 @@ void MainWindow::showReceiverState(bool connected, bool recognisable) {
         ui->label->setStyleSheet(QStringLiteral("color: #A6A6A6"));
         ui->label->setText(tr("(此版本无法识别接收器)"));
     } else {
-        ui->label->setStyleSheet(QStringLiteral("color: #FF5C5C"));
+        ui->label->setStyleSheet(QStringLiteral("color: #FF7A7A"));
         ui->label->setText(tr("(未连接)"));
     }
 }

@@ -472,7 +472,7 @@ void TestPageProtocol::receiverLabel_data() {
     QTest::newRow("plugged in") << true << true << "(连接中)"
                                 << "#00FF57";
     QTest::newRow("known receiver absent") << false << true << "(未连接)"
-                                           << "#FF5C5C";
+                                           << "#FF7A7A";
     // The build's placeholder id: no receiver can be recognised, so nothing is wrong in red.
     QTest::newRow("cannot be recognised") << false << false << "(此版本无法识别接收器)"
                                           << "#A6A6A6";

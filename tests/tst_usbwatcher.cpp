@@ -202,11 +202,11 @@ void TestUsbWatcher::windowLabelFollowsTheReceiver() {
     unplug(receiver);
     // A build with the placeholder id cannot tell a missing receiver from one it does not know.
     const bool known = w.usbWatcher->recognisesReceiver();
-    QTRY_COMPARE(w.label(), known ? QStringLiteral("(Not connected) color: #FF5C5C")
+    QTRY_COMPARE(w.label(), known ? QStringLiteral("(Not connected) color: #FF7A7A")
                                   : QStringLiteral("(Receiver not recognised in this build) "
                                                    "color: #A6A6A6"));
     w.changeLanguage(0);
-    QCOMPARE(w.label(), known ? QStringLiteral("(未连接) color: #FF5C5C")
+    QCOMPARE(w.label(), known ? QStringLiteral("(未连接) color: #FF7A7A")
                               : QStringLiteral("(此版本无法识别接收器) color: #A6A6A6"));
 }
 

@@ -305,7 +305,7 @@ Rectangle {
             text: qsTr("版权所有 © 2024 Tavrio，保留所有权利。")
             font.family: "Arial"
             font.pixelSize: 10
-            color: "#7D7D7D"
+            color: "#A6A6A6"
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
