@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // As the program itself draws: without GL, whose driver the leak check would report.
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     TestDesktopX11 test;
