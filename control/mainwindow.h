@@ -22,8 +22,10 @@ class ToolOverlay;
 class blackBoardform;
 class QCloseEvent;
 class QEvent;
+class QHideEvent;
 class QMouseEvent;
 class QQuickWidget;
+class QShowEvent;
 class QTimerEvent;
 class QTranslator;
 class Ui_MainWindow;
@@ -43,9 +45,11 @@ public:
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
     static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
 
-    // The local file or folder a stored hyperlink names, or an empty string when it names none
-    // that exists (plain paths without the file URL form included).
+    // The local file or folder a stored hyperlink names (an absolute path, a path under "~/" or
+    // a file URL), as an absolute path; an empty string when it names none that exists.
     static QString hyperlinkTarget(const QString& stored);
+    // For the link field, which says so when its text would open nothing.
+    Q_INVOKABLE bool hyperlinkOpens(const QString& stored) const;
 
     // Tool switches read from the settings: the tool a fresh window starts with.
     static int initialTool();
@@ -90,11 +94,16 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // The window cannot be dragged: presses, moves and releases on it do nothing.
+    // Only the pages' headers drag the window (recvQmlMoveWindow): presses, moves and releases
+    // that reach the window itself do nothing.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Each show centres the window on the primary screen; the key test runs only while its
+    // page is on screen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // Presses the dispatcher hands to tool control and to the screenshot. Virtual so that a
     // test can see which presses get through, and under which conditions.
@@ -212,13 +221,16 @@ protected:
     // ---- Page protocol ----
     QTranslator* translator = nullptr;
     QString autostartFolder;
+    // Why the last change of the login entry failed, as the settings page tells it; 0 for none.
+    int autostartProblem = 0;
 
     // ---- USB receiver ----
     USBWatcher* usbWatcher = nullptr;
     bool receiverConnected = false;
 
 public:
-    // The connection label over the main page: green "connecting" or red "not connected".
+    // The connection label over the main page: green "connecting", red "not connected", or
+    // grey when this build cannot recognise the receiver at all.
     void Setlabeltext(bool connected);
 public slots:
     void recvDeviceConected();
@@ -226,6 +238,7 @@ public slots:
 
 protected:
     void setupUsbWatcher();
+    void showReceiverState(bool connected, bool recognisable);
 
 private:
     // ---- Window host ----
@@ -235,6 +248,8 @@ private:
     void refreshConnectionLabel();
     // ---- Page protocol ----
     void setAutostart(const QString& value);
+    // Brings AutoStart in line with our login entry (rewritten when this copy has moved).
+    void refreshAutostart();
     void startLanguageTimer();
 
     void report(int keyNumber, const QString& text);

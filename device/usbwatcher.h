@@ -30,6 +30,10 @@ public:
     static constexpr quint16 kReceiverProductId = TAVRIO_RECEIVER_PRODUCT_ID;
     const quint16 vendorId = kReceiverVendorId;
     const quint16 productId = kReceiverProductId;
+    // The default of the vendor id setting, which no maker holds: no device is ever taken for
+    // the receiver, so its absence says nothing.
+    static constexpr quint16 kPlaceholderVendorId = 0xFFFF;
+    bool recognisesReceiver() const { return vendorId != kPlaceholderVendorId; }
 
     // Whether udev could be watched; without it nothing is ever reported.
     bool isWatching() const { return m_monitor != nullptr; }

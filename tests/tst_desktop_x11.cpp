@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -75,7 +75,10 @@ QImage TestPagesX11::shoot(int language, const QString& page) {
     if (!QTest::qWaitForWindowExposed(&w))
         return QImage();
     // A key's marker opens its panel; the about panel is behind its menu button.
-    const QHash<QString, QPoint> markers = {{QStringLiteral("key2"), QPoint(690, 318)},
+    const QHash<QString, QPoint> markers = {{QStringLiteral("key1"), QPoint(310, 467)},
+                                            {QStringLiteral("key2"), QPoint(690, 318)},
+                                            {QStringLiteral("key3"), QPoint(310, 263)},
+                                            {QStringLiteral("key4"), QPoint(690, 220)},
                                             {QStringLiteral("key5"), QPoint(310, 135)}};
     if (markers.contains(page)) {
         QTest::mouseClick(w.mainPage()->quickWindow(), Qt::LeftButton, {}, markers.value(page));
@@ -98,8 +101,8 @@ void TestPagesX11::pages_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("page");
     for (int language : {0, 1}) {
-        for (const char* page :
-             {"main", "key2", "key5", "HelpWindow", "SetWindow", "about", "KeyTextWindow"}) {
+        for (const char* page : {"main", "key1", "key2", "key3", "key4", "key5", "HelpWindow",
+                                 "SetWindow", "about", "KeyTextWindow"}) {
             QTest::addRow("%s %s", page, language == 0 ? "Chinese" : "English")
                 << language << QString::fromLatin1(page);
         }
@@ -119,8 +122,8 @@ void TestPagesX11::pages() {
 
 void TestPagesX11::languagesDiffer_data() {
     QTest::addColumn<QString>("page");
-    for (const char* page :
-         {"main", "key2", "key5", "HelpWindow", "SetWindow", "about", "KeyTextWindow"})
+    for (const char* page : {"main", "key1", "key2", "key3", "key4", "key5", "HelpWindow",
+                             "SetWindow", "about", "KeyTextWindow"})
         QTest::newRow(page) << QString::fromLatin1(page);
 }
 

@@ -373,6 +373,10 @@
         <source>黑板</source>
         <translation>黑板</translation>
     </message>
+    <message>
+        <source>找不到这个程序或文件</source>
+        <translation>找不到这个程序或文件</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -429,10 +433,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>MainWindow</source>
-        <translation>MainWindow</translation>
-    </message>
     <message>
         <source>单击</source>
         <translation>单击</translation>
@@ -569,6 +569,14 @@
         <source>截图未保存</source>
         <translation>截图未保存</translation>
     </message>
+    <message>
+        <source>Tavrio</source>
+        <translation>Tavrio</translation>
+    </message>
+    <message>
+        <source>(此版本无法识别接收器)</source>
+        <translation>(此版本无法识别接收器)</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>
@@ -667,6 +675,18 @@
     <message>
         <source>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
         <translation>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</translation>
+    </message>
+    <message>
+        <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
+        <translation>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</translation>
+    </message>
+    <message>
+        <source>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</translation>
+    </message>
+    <message>
+        <source>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</translation>
     </message>
 </context>
 <context>

@@ -373,6 +373,10 @@
         <source>黑板</source>
         <translation>Black Board</translation>
     </message>
+    <message>
+        <source>找不到这个程序或文件</source>
+        <translation>This program or file cannot be found</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -429,10 +433,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>MainWindow</source>
-        <translation type="unfinished" />
-    </message>
     <message>
         <source>单击</source>
         <translation>Click</translation>
@@ -569,6 +569,14 @@
         <source>截图未保存</source>
         <translation>Screenshot not saved</translation>
     </message>
+    <message>
+        <source>Tavrio</source>
+        <translation>Tavrio</translation>
+    </message>
+    <message>
+        <source>(此版本无法识别接收器)</source>
+        <translation>(Receiver not recognised in this build)</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>
@@ -667,6 +675,18 @@
     <message>
         <source>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
         <translation>© 2024 the Tavrio developers. Free software under the GNU General Public License, version 3 or later, with no warranty.</translation>
+    </message>
+    <message>
+        <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
+        <translation>The name of this program's folder holds characters a login entry cannot record (such as a tab or a line break), so it cannot start at login.</translation>
+    </message>
+    <message>
+        <source>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>The login entry could not be written. Check the permissions of the autostart folder in your configuration folder.</translation>
+    </message>
+    <message>
+        <source>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>The login entry could not be removed. Check the permissions of the autostart folder in your configuration folder.</translation>
     </message>
 </context>
 <context>

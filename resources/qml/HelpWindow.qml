@@ -9,6 +9,7 @@ Rectangle {
     color: "#333333"
 
     signal qmlHelpWin(string pagename, string var1, string var2)
+    signal qmlSignal(int x, int y, int statrx, int starty)
 
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
@@ -19,6 +20,10 @@ Rectangle {
         anchors.fill: parent
         source: "qrc:/bg_help.png"
         sourceSize: root.pixels(width, height)
+    }
+
+    HeaderDragArea {
+        onDragged: root.qmlSignal(dx, dy, 0, 0)
     }
 
     Text {
