@@ -115,8 +115,8 @@ void CKWinScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
     });
     auto* watcher = new QDBusPendingCallWatcher(reply, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, capture, area, context = QPointer<QObject>(context), hadContext = context != nullptr,
-             done, notifier](QDBusPendingCallWatcher* w) {
+            [this, capture, area, context = QPointer<QObject>(context),
+             hadContext = context != nullptr, done, notifier](QDBusPendingCallWatcher* w) {
                 w->deleteLater();
                 QDBusPendingReply<QVariantMap> answer = *w;
                 if (answer.isError()) {

@@ -40,7 +40,8 @@ CKdeFakeInputInjector::~CKdeFakeInputInjector() {
 void CKdeFakeInputInjector::emitCode(int code, bool down) {
     if (!m_connected)
         return;
-    const uint32_t state = down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
+    const uint32_t state =
+        down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
     if (code >= BTN_MISC)
         org_kde_kwin_fake_input_button(m_input, static_cast<uint32_t>(code), state);
     else

@@ -9,7 +9,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-
 namespace {
 
 // The name the desktop shows for the device (input settings, libinput list-devices).

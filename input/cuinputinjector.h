@@ -31,7 +31,8 @@ protected:
     void endBatch() override;
 
 private:
-    explicit CUInputInjector(int fd) : m_fd(fd) {}
+    explicit CUInputInjector(int fd)
+        : m_fd(fd) {}
     void queue(int type, int code, int value);
 
     int m_fd = -1;

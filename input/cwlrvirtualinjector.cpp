@@ -44,8 +44,8 @@ bool CWlrVirtualInjector::setUp() {
     // The compositor reads our key codes through the keymap we hand it; the keys sent (function
     // keys, page keys, Escape, modifiers, buttons) are the same in every layout.
     m_xkb = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    m_keymap = m_xkb ? xkb_keymap_new_from_names(m_xkb, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS)
-                     : nullptr;
+    m_keymap =
+        m_xkb ? xkb_keymap_new_from_names(m_xkb, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
     m_state = m_keymap ? xkb_state_new(m_keymap) : nullptr;
     char* text = m_keymap ? xkb_keymap_get_as_string(m_keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
     if (!text)
@@ -107,11 +107,11 @@ void CWlrVirtualInjector::emitCode(int code, bool down) {
     // A virtual keyboard's modifier state is ours to tell: the compositor does not derive it.
     xkb_state_update_key(m_state, static_cast<xkb_keycode_t>(code + 8),
                          down ? XKB_KEY_DOWN : XKB_KEY_UP);
-    zwp_virtual_keyboard_v1_modifiers(m_keyboard,
-                                      xkb_state_serialize_mods(m_state, XKB_STATE_MODS_DEPRESSED),
-                                      xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LATCHED),
-                                      xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LOCKED),
-                                      xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE));
+    zwp_virtual_keyboard_v1_modifiers(
+        m_keyboard, xkb_state_serialize_mods(m_state, XKB_STATE_MODS_DEPRESSED),
+        xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LATCHED),
+        xkb_state_serialize_mods(m_state, XKB_STATE_MODS_LOCKED),
+        xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE));
 }
 
 void CWlrVirtualInjector::endBatch() {
@@ -127,10 +127,10 @@ void CWlrVirtualInjector::setExtent(int width, int height) {
 void CWlrVirtualInjector::moveTo(int x, int y) {
     if (!m_connected || m_width <= 0 || m_height <= 0)
         return;
-    zwlr_virtual_pointer_v1_motion_absolute(m_pointer, nowMs(), static_cast<uint32_t>(std::max(0, x)),
-                                            static_cast<uint32_t>(std::max(0, y)),
-                                            static_cast<uint32_t>(m_width),
-                                            static_cast<uint32_t>(m_height));
+    zwlr_virtual_pointer_v1_motion_absolute(
+        m_pointer, nowMs(), static_cast<uint32_t>(std::max(0, x)),
+        static_cast<uint32_t>(std::max(0, y)), static_cast<uint32_t>(m_width),
+        static_cast<uint32_t>(m_height));
     zwlr_virtual_pointer_v1_frame(m_pointer);
     endBatch();
 }
@@ -138,7 +138,8 @@ void CWlrVirtualInjector::moveTo(int x, int y) {
 void CWlrVirtualInjector::moveBy(int dx, int dy) {
     if (!m_connected)
         return;
-    zwlr_virtual_pointer_v1_motion(m_pointer, nowMs(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+    zwlr_virtual_pointer_v1_motion(m_pointer, nowMs(), wl_fixed_from_int(dx),
+                                   wl_fixed_from_int(dy));
     zwlr_virtual_pointer_v1_frame(m_pointer);
     endBatch();
 }

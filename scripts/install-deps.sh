@@ -10,7 +10,9 @@ run=(qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls
     qml-module-qtquick-controls2 qml-module-qtquick-dialogs qml-module-qtgraphicaleffects
     qml-module-qt-labs-platform libgl1-mesa-dri fonts-wqy-microhei fonts-liberation2 xdg-utils)
 testing=(xvfb xauth x11-utils xdotool trayer desktop-file-utils clang-format git clang
-    libclang-rt-14-dev umockdev libumockdev-dev openbox)
+    libclang-rt-14-dev umockdev libumockdev-dev openbox dbus-daemon sway xwayland
+    x11-xserver-utils mutter gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome
+    python3-dbusmock kwin-wayland)
 
 wanted=("${build[@]}" "${run[@]}")
 if [ "${1:-}" = "--test" ]; then

@@ -12,6 +12,7 @@ need() { [ -e "$prefix/$1" ] || { echo "missing: $1"; fail=1; }; }
 need bin/tavrio
 need share/applications/tavrio.desktop
 need share/icons/hicolor/scalable/apps/tavrio.svg
+need lib/udev/rules.d/70-tavrio-uinput.rules
 for size in 16 32 48 64 128 256; do
     need "share/icons/hicolor/${size}x${size}/apps/tavrio.png"
 done

@@ -51,7 +51,9 @@ class FakePortal : public QObject {
 public:
     enum Behaviour { Answers, Cancels, NeverAnswers, AnswersLate };
 
-    FakePortal(QDBusConnection bus, const QString& folder) : m_bus(bus), m_folder(folder) {}
+    FakePortal(QDBusConnection bus, const QString& folder)
+        : m_bus(bus)
+        , m_folder(folder) {}
 
     Behaviour behaviour = Answers;
     QSize size;
@@ -80,7 +82,8 @@ private:
         QVariantMap results;
         uint code = 1;
         if (behaviour != Cancels) {
-            const QString file = m_folder + QStringLiteral("/Screenshot-%1.png").arg(written.size());
+            const QString file =
+                m_folder + QStringLiteral("/Screenshot-%1.png").arg(written.size());
             pattern(size).save(file);
             written << file;
             results.insert("uri", QUrl::fromLocalFile(file).toString());
@@ -220,10 +223,9 @@ void TestGrabbers::crop_data() {
         << QSize(1920, 1800) << QRect(-100, 0, 1920, 1800) << QRect(-100, 720, 1280, 1080)
         << QRect(0, 720, 1280, 1080);
     QTest::newRow("two screens at 2x") << QSize(6400, 2160) << QRect(0, 0, 3200, 1080)
-                                       << QRect(1280, 0, 1920, 1080)
-                                       << QRect(2560, 0, 3840, 2160);
-    QTest::newRow("area outside the picture") << QSize(1920, 1080) << QRect(0, 0, 1920, 1080)
-                                              << QRect(1920, 0, 1920, 1080) << QRect();
+                                       << QRect(1280, 0, 1920, 1080) << QRect(2560, 0, 3840, 2160);
+    QTest::newRow("area outside the picture")
+        << QSize(1920, 1080) << QRect(0, 0, 1920, 1080) << QRect(1920, 0, 1920, 1080) << QRect();
 }
 
 void TestGrabbers::crop() {

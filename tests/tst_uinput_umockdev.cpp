@@ -155,9 +155,10 @@ void TestUInputInjector::deviceOffersTheKeysButtonsAndAxes() {
     QVERIFY(injector);
     const QStringList setUp = m_recorder.take();
     // The key table's keys, among them the presentation keys and the modifiers.
-    for (int code : {KEY_A, KEY_ESC, KEY_F5, KEY_PAGEUP, KEY_PAGEDOWN, KEY_LEFTSHIFT,
-                     KEY_RIGHTCTRL, KEY_LEFTMETA, KEY_ENTER, KEY_F11})
-        QVERIFY2(setUp.contains(QStringLiteral("keybit %1").arg(code)), qPrintable(QString::number(code)));
+    for (int code : {KEY_A, KEY_ESC, KEY_F5, KEY_PAGEUP, KEY_PAGEDOWN, KEY_LEFTSHIFT, KEY_RIGHTCTRL,
+                     KEY_LEFTMETA, KEY_ENTER, KEY_F11})
+        QVERIFY2(setUp.contains(QStringLiteral("keybit %1").arg(code)),
+                 qPrintable(QString::number(code)));
     for (const QString& wanted :
          {QStringLiteral("evbit %1").arg(EV_KEY), QStringLiteral("evbit %1").arg(EV_REL),
           QStringLiteral("keybit %1").arg(BTN_LEFT), QStringLiteral("keybit %1").arg(BTN_RIGHT),
@@ -165,69 +166,56 @@ void TestUInputInjector::deviceOffersTheKeysButtonsAndAxes() {
           QStringLiteral("relbit %1").arg(REL_Y)})
         QVERIFY2(setUp.contains(wanted), qPrintable(wanted));
     // Set up completely before it exists.
-    QCOMPARE(setUp.at(setUp.size() - 2), QStringLiteral("setup \"Tavrio virtual input\" bus %1").arg(BUS_VIRTUAL));
+    QCOMPARE(setUp.at(setUp.size() - 2),
+             QStringLiteral("setup \"Tavrio virtual input\" bus %1").arg(BUS_VIRTUAL));
     QCOMPARE(setUp.last(), QStringLiteral("create"));
 }
 
 void TestUInputInjector::actions_data() {
     QTest::addColumn<Act>("act");
     QTest::addColumn<QString>("written");
-    QTest::newRow("tap Page Down") << Act([](CUInputInjector& i) { i.tap(kMacPageDown); })
-                                   << "109:1 syn 109:0 syn |";
+    QTest::newRow("tap Page Down")
+        << Act([](CUInputInjector& i) { i.tap(kMacPageDown); }) << "109:1 syn 109:0 syn |";
     QTest::newRow("slide show start: Shift+F5")
         << Act([](CUInputInjector& i) { i.tapWithExactly(kMacShift, kMacF5); })
         << "42:1 syn 63:1 syn 63:0 syn 42:0 syn |";
-    QTest::newRow("slide show toggled twice")
-        << Act([](CUInputInjector& i) {
-               i.tapWithExactly(kMacShift, kMacF5);
-               i.tap(kMacEscape);
-           })
-        << "42:1 syn 63:1 syn 63:0 syn 42:0 syn | 1:1 syn 1:0 syn |";
-    QTest::newRow("other modifier of ours lifted and put back")
-        << Act([](CUInputInjector& i) {
-               i.key(kMacControl, true);
-               i.tapWithExactly(kMacShift, kMacF5);
-           })
-        << "29:1 syn | 29:0 syn 42:1 syn 63:1 syn 63:0 syn 42:0 syn 29:1 syn |";
-    QTest::newRow("the wanted modifier already held stays held")
-        << Act([](CUInputInjector& i) {
-               i.key(kMacShift, true);
-               i.tapWithExactly(kMacShift, kMacF5);
-           })
-        << "42:1 syn | 63:1 syn 63:0 syn |";
+    QTest::newRow("slide show toggled twice") << Act([](CUInputInjector& i) {
+        i.tapWithExactly(kMacShift, kMacF5);
+        i.tap(kMacEscape);
+    }) << "42:1 syn 63:1 syn 63:0 syn 42:0 syn | 1:1 syn 1:0 syn |";
+    QTest::newRow("other modifier of ours lifted and put back") << Act([](CUInputInjector& i) {
+        i.key(kMacControl, true);
+        i.tapWithExactly(kMacShift, kMacF5);
+    }) << "29:1 syn | 29:0 syn 42:1 syn 63:1 syn 63:0 syn 42:0 syn 29:1 syn |";
+    QTest::newRow("the wanted modifier already held stays held") << Act([](CUInputInjector& i) {
+        i.key(kMacShift, true);
+        i.tapWithExactly(kMacShift, kMacF5);
+    }) << "42:1 syn | 63:1 syn 63:0 syn |";
     QTest::newRow("left click") << Act([](CUInputInjector& i) { i.leftClick(); })
                                 << "272:1 syn 272:0 syn |";
     QTest::newRow("double click") << Act([](CUInputInjector& i) {
         i.leftClick();
         i.leftClick();
     }) << "272:1 syn 272:0 syn | 272:1 syn 272:0 syn |";
-    QTest::newRow("click while the button is held: released first")
-        << Act([](CUInputInjector& i) {
-               i.leftButton(true);
-               i.leftClick();
-           })
-        << "272:1 syn | 272:0 syn 272:1 syn 272:0 syn |";
-    QTest::newRow("tap of a held key: released first")
-        << Act([](CUInputInjector& i) {
-               i.key(kMacA, true);
-               i.tap(kMacA);
-           })
-        << "30:1 syn | 30:0 syn 30:1 syn 30:0 syn |";
-    QTest::newRow("release of a key not held sends nothing")
-        << Act([](CUInputInjector& i) {
-               i.key(kMacA, false);
-               i.leftButton(false);
-           })
-        << "";
-    QTest::newRow("key without a Linux counterpart sends nothing")
-        << Act([](CUInputInjector& i) {
-               i.tap(0x6C);
-               i.tap(0x1234);
-               i.tapWithExactly(kMacShift, 0x6C);
-           })
-        << "";
-    QTest::newRow("relative motion") << Act([](CUInputInjector& i) { i.moveBy(5, -3); })
-                                     << "rel0:5 rel1:-3 syn |";
+    QTest::newRow("click while the button is held: released first") << Act([](CUInputInjector& i) {
+        i.leftButton(true);
+        i.leftClick();
+    }) << "272:1 syn | 272:0 syn 272:1 syn 272:0 syn |";
+    QTest::newRow("tap of a held key: released first") << Act([](CUInputInjector& i) {
+        i.key(kMacA, true);
+        i.tap(kMacA);
+    }) << "30:1 syn | 30:0 syn 30:1 syn 30:0 syn |";
+    QTest::newRow("release of a key not held sends nothing") << Act([](CUInputInjector& i) {
+        i.key(kMacA, false);
+        i.leftButton(false);
+    }) << "";
+    QTest::newRow("key without a Linux counterpart sends nothing") << Act([](CUInputInjector& i) {
+        i.tap(0x6C);
+        i.tap(0x1234);
+        i.tapWithExactly(kMacShift, 0x6C);
+    }) << "";
+    QTest::newRow("relative motion")
+        << Act([](CUInputInjector& i) { i.moveBy(5, -3); }) << "rel0:5 rel1:-3 syn |";
 }
 
 void TestUInputInjector::actions() {
@@ -263,9 +251,12 @@ void TestUInputInjector::noDeviceWhenTheNodeRefuses_data() {
     QTest::addColumn<QByteArray>("node");
     QTest::addColumn<unsigned long>("refused");
     QTest::newRow("no such node") << QByteArray("/dev/no-uinput-here") << 0ul;
-    QTest::newRow("device not made") << QByteArray("/dev/uinput") << (unsigned long)UI_DEV_CREATE;
-    QTest::newRow("set-up refused") << QByteArray("/dev/uinput") << (unsigned long)UI_DEV_SETUP;
-    QTest::newRow("keys refused") << QByteArray("/dev/uinput") << (unsigned long)UI_SET_KEYBIT;
+    QTest::newRow("device not made")
+        << QByteArray("/dev/uinput") << static_cast<unsigned long>(UI_DEV_CREATE);
+    QTest::newRow("set-up refused")
+        << QByteArray("/dev/uinput") << static_cast<unsigned long>(UI_DEV_SETUP);
+    QTest::newRow("keys refused") << QByteArray("/dev/uinput")
+                                  << static_cast<unsigned long>(UI_SET_KEYBIT);
 }
 
 void TestUInputInjector::noDeviceWhenTheNodeRefuses() {

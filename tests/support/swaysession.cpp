@@ -100,7 +100,8 @@ bool SwaySession::start(int width, int height, QString* why) {
     QStringList command;
     if (geteuid() == 0)
         command << QStringLiteral("setpriv") << QStringLiteral("--reuid=65534")
-                << QStringLiteral("--regid=65534") << QStringLiteral("--clear-groups")
+                << QStringLiteral("--regid=65534")
+                << QStringLiteral("--clear-groups")
                 // The change of account clears the parent-death signal; this sets it again.
                 << QStringLiteral("--pdeathsig=SIGTERM");
     command << QStringLiteral("env") << QStringLiteral("-i") << QStringLiteral("PATH=/usr/bin:/bin")
@@ -137,8 +138,8 @@ bool SwaySession::start(int width, int height, QString* why) {
     // account, so the same child lets this process's account in as well.
     const QStringList ipc = folder.entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
     const QString displayFile = m_folder + QStringLiteral("/display");
-    const QString admit = geteuid() == 0 ? QStringLiteral(" && xhost +si:localuser:root")
-                                         : QString();
+    const QString admit =
+        geteuid() == 0 ? QStringLiteral(" && xhost +si:localuser:root") : QString();
     if (ipc.isEmpty() ||
         QProcess::execute(QStringLiteral("swaymsg"),
                           {QStringLiteral("-q"), QStringLiteral("-s"),
