@@ -16,6 +16,7 @@ need share/man/man1/tavrio.1.gz
 need share/doc/tavrio/copyright
 need share/doc/tavrio/changelog.gz
 need share/icons/hicolor/scalable/apps/tavrio.svg
+need lib/udev/rules.d/70-tavrio-uinput.rules
 for size in 16 32 48 64 128 256; do
     need "share/icons/hicolor/${size}x${size}/apps/tavrio.png"
 done
