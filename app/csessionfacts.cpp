@@ -24,6 +24,12 @@ const char* const kAnotherCopy =
     QT_TRANSLATE_NOOP("CSessionFacts", "另一个 Tavrio 已在接收按键：请先退出它");
 const char* const kKeysOnWayland =
     QT_TRANSLATE_NOOP("CSessionFacts", "Wayland 会话中听不到：请注销，登录时选择 X11 会话");
+const char* const kByReceiver =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由接收器自己的输入设备提供（只读取，不独占）");
+const char* const kReceiverNotReadable = QT_TRANSLATE_NOOP(
+    "CSessionFacts",
+    "接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器");
+const char* const kNoUdev = QT_TRANSLATE_NOOP("CSessionFacts", "无法监视输入设备：udev 不可用");
 const char* const kByXTest = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器的 XTEST 扩展提供");
 const char* const kNoXTest =
     QT_TRANSLATE_NOOP("CSessionFacts", "X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它");
@@ -41,25 +47,38 @@ CSessionFacts CSessionFacts::of(const Session& session) {
         facts.m_facts.push_back(Fact{need, met, title, detail});
     };
 
-    // Under Xwayland the X extensions are there but see and reach only X clients.
+    add(Need::HearKeys, false, kHearKeys, kNoRecord);
+    Fact& hearing = facts.m_facts.back();
+    const auto listener = session.hearsReceiver ? CKeyboardHandler::Listener::Evdev
+                                                : CKeyboardHandler::Listener::XRecord;
+    const bool sourceWorks = session.hearsReceiver ? session.udevWatches : session.serverRecords;
+    switch (CCaptureStatus::diagnose(listener, session.listening, sourceWorks,
+                                     session.receiverReadable)) {
+    case CCaptureStatus::Cause::NoProblem:
+        hearing.met = true;
+        hearing.detail = session.hearsReceiver ? kByReceiver : kByRecord;
+        break;
+    case CCaptureStatus::Cause::AnotherCopy:
+        hearing.detail = kAnotherCopy;
+        break;
+    case CCaptureStatus::Cause::ReceiverNotReadable:
+        hearing.detail = kReceiverNotReadable;
+        break;
+    case CCaptureStatus::Cause::NoDeviceEvents:
+        hearing.detail = kNoUdev;
+        break;
+    case CCaptureStatus::Cause::NoGlobalInput:
+        break;
+    }
+    // Under Xwayland the X extensions are there but hear and reach only X clients.
     if (session.wayland) {
-        add(Need::HearKeys, false, kHearKeys, kKeysOnWayland);
+        if (!session.hearsReceiver) {
+            hearing.met = false;
+            hearing.detail = kKeysOnWayland;
+        }
         add(Need::SendInput, false, kSendInput, kInputOnWayland);
         add(Need::PictureScreen, false, kPictureScreen, kScreenOnWayland);
         return facts;
-    }
-
-    switch (CCaptureStatus::diagnose(session.listening, false, session.serverRecords)) {
-    case CCaptureStatus::Cause::NoProblem:
-        add(Need::HearKeys, true, kHearKeys, kByRecord);
-        break;
-    case CCaptureStatus::Cause::AnotherCopy:
-        add(Need::HearKeys, false, kHearKeys, kAnotherCopy);
-        break;
-    case CCaptureStatus::Cause::NoGlobalInput:
-    case CCaptureStatus::Cause::WaylandSession:
-        add(Need::HearKeys, false, kHearKeys, kNoRecord);
-        break;
     }
     add(Need::SendInput, session.serverFakesInput, kSendInput,
         session.serverFakesInput ? kByXTest : kNoXTest);

@@ -34,6 +34,10 @@ public:
         bool listening = false;        // the global input capture started
         bool serverRecords = false;    // the X server has RECORD
         bool serverFakesInput = false; // the X server has XTEST
+        // The keys come from the receiver's own input nodes, not from the X server.
+        bool hearsReceiver = false;
+        bool receiverReadable = true; // no receiver node refused us
+        bool udevWatches = true;      // udev's device announcements can be received
     };
 
     static CSessionFacts of(const Session& session);

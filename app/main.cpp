@@ -150,9 +150,13 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &CSingleInstance::quitRequested, &quitSignals,
                      &CQuitSignalWatcher::requestQuit);
 
-    CStartupSequence::runPrivacyStep(CSessionFacts::of(CSessionFacts::probe(
+    CSessionFacts::Session session = CSessionFacts::probe(
         QProcessEnvironment::systemEnvironment(),
-        QX11Info::isPlatformX11() ? QX11Info::display() : nullptr, handler.isListening())));
+        QX11Info::isPlatformX11() ? QX11Info::display() : nullptr, handler.isListening());
+    session.hearsReceiver = handler.listener() == CKeyboardHandler::Listener::Evdev;
+    session.receiverReadable = handler.receiverReadable();
+    session.udevWatches = !session.hearsReceiver || CCaptureStatus::udevWatches();
+    CStartupSequence::runPrivacyStep(CSessionFacts::of(session));
     if (quitSignals.quitWasRequested())
         return 0;
 

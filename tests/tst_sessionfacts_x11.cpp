@@ -21,6 +21,7 @@ using Session = CSessionFacts::Session;
 
 Session session(bool wayland, bool listening, bool records, bool fakes) {
     Session s;
+    s.hearsReceiver = false;
     s.wayland = wayland;
     s.listening = listening;
     s.serverRecords = records;
@@ -96,6 +97,22 @@ void TestSessionFactsX11::facts_data() {
     QTest::newRow("Wayland") << session(true, true, true, true) << "---"
                              << "选择 X11 会话"
                              << "只能到达 X 程序";
+    // In a Wayland session the keys come from the receiver's nodes.
+    Session receiver = session(true, true, true, true);
+    receiver.hearsReceiver = true;
+    QTest::newRow("Wayland, receiver heard") << receiver << "+--"
+                                             << "接收器自己的输入设备"
+                                             << "只能到达 X 程序";
+    receiver.receiverReadable = false;
+    QTest::newRow("Wayland, receiver not readable") << receiver << "---"
+                                                    << "udev 规则"
+                                                    << "只能到达 X 程序";
+    Session noUdev = receiver;
+    noUdev.listening = false;
+    noUdev.udevWatches = false;
+    QTest::newRow("Wayland, no udev") << noUdev << "---"
+                                      << "udev 不可用"
+                                      << "只能到达 X 程序";
 }
 
 void TestSessionFactsX11::facts() {

@@ -129,6 +129,18 @@
         <source>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</source>
         <translation>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</translation>
     </message>
+    <message>
+        <source>由接收器自己的输入设备提供（只读取，不独占）</source>
+        <translation>由接收器自己的输入设备提供（只读取，不独占）</translation>
+    </message>
+    <message>
+        <source>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</source>
+        <translation>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</translation>
+    </message>
+    <message>
+        <source>无法监视输入设备：udev 不可用</source>
+        <translation>无法监视输入设备：udev 不可用</translation>
+    </message>
 </context>
 <context>
     <name>CTrayIcon</name>

@@ -129,6 +129,18 @@
         <source>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</source>
         <translation>In a Wayland session the picture comes out black: use an X11 session</translation>
     </message>
+    <message>
+        <source>由接收器自己的输入设备提供（只读取，不独占）</source>
+        <translation>Provided by the receiver's own input device (read only, never taken)</translation>
+    </message>
+    <message>
+        <source>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</source>
+        <translation>The receiver is plugged in but this session may not read it: install the udev rule of the tavrio package, then plug the receiver in again</translation>
+    </message>
+    <message>
+        <source>无法监视输入设备：udev 不可用</source>
+        <translation>Input devices cannot be watched: udev is not available</translation>
+    </message>
 </context>
 <context>
     <name>CTrayIcon</name>
