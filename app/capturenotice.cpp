@@ -5,6 +5,7 @@
 #include <QX11Info>
 
 #include "app/ctrayicon.h"
+#include "input/ckeyboardhandler.h"
 
 CaptureNotice::CaptureNotice(CCaptureStatus::Cause cause, QWidget* parent)
     : QMessageBox(parent)
@@ -14,6 +15,17 @@ CaptureNotice::CaptureNotice(CCaptureStatus::Cause cause, QWidget* parent)
     setStandardButtons(QMessageBox::Ok);
     setWindowModality(Qt::NonModal);
     retranslate();
+}
+
+void CaptureNotice::setCause(CCaptureStatus::Cause cause) {
+    if (cause == m_cause)
+        return;
+    m_cause = cause;
+    retranslate();
+    if (cause == CCaptureStatus::Cause::NoProblem)
+        hide();
+    else
+        show();
 }
 
 void CaptureNotice::changeEvent(QEvent* event) {
@@ -29,14 +41,28 @@ void CaptureNotice::retranslate() {
         ok->setText(tr("确定"));
 }
 
-std::unique_ptr<CaptureNotice> CaptureNotice::showIfDeaf(bool listening, CTrayIcon& tray) {
-    const CCaptureStatus::Cause cause = CCaptureStatus::diagnose(
-        listening, CCaptureStatus::isWaylandSession(QProcessEnvironment::systemEnvironment()),
-        CCaptureStatus::serverRecords(QX11Info::isPlatformX11() ? QX11Info::display() : nullptr));
-    tray.setCaptureProblem(cause);
-    if (cause == CCaptureStatus::Cause::NoProblem)
-        return nullptr;
-    auto notice = std::make_unique<CaptureNotice>(cause);
-    notice->show();
+CCaptureStatus::Cause CaptureNotice::diagnose(const CKeyboardHandler& handler) {
+    const bool listening = handler.isListening();
+    bool sourceWorks = listening;
+    if (!listening && handler.listener() == CKeyboardHandler::Listener::XRecord)
+        sourceWorks = CCaptureStatus::serverRecords(QX11Info::isPlatformX11() ? QX11Info::display()
+                                                                              : nullptr);
+    else if (!listening)
+        sourceWorks = CCaptureStatus::udevWatches();
+    return CCaptureStatus::diagnose(handler.listener(), listening, sourceWorks,
+                                    handler.receiverReadable());
+}
+
+std::unique_ptr<CaptureNotice> CaptureNotice::follow(const CKeyboardHandler& handler,
+                                                     CTrayIcon& tray) {
+    auto notice = std::make_unique<CaptureNotice>(CCaptureStatus::Cause::NoProblem);
+    CaptureNotice* shown = notice.get();
+    const auto update = [shown, &handler, &tray] {
+        const CCaptureStatus::Cause cause = diagnose(handler);
+        tray.setCaptureProblem(cause);
+        shown->setCause(cause);
+    };
+    connect(&handler, &CKeyboardHandler::receiverReadableChanged, shown, update);
+    update();
     return notice;
 }

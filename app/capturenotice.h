@@ -6,20 +6,26 @@
 
 #include "app/ccapturestatus.h"
 
+class CKeyboardHandler;
 class CTrayIcon;
 
-// The one notice at start that says why the pen cannot be heard. It waits for the user
-// without blocking anything: the settings window and the tray go on working.
+// The notice that says why the pen cannot be heard. It waits for the user without blocking
+// anything: the settings window and the tray go on working.
 class CaptureNotice : public QMessageBox {
     Q_OBJECT
 public:
     explicit CaptureNotice(CCaptureStatus::Cause cause, QWidget* parent = nullptr);
 
     CCaptureStatus::Cause cause() const { return m_cause; }
+    // A new cause is shown at once; with none left the notice goes.
+    void setCause(CCaptureStatus::Cause cause);
 
-    // At start: finds out whether the pen can be heard in this session; when it cannot, puts
-    // the cause in the tray's tooltip and shows the notice, which the caller keeps.
-    static std::unique_ptr<CaptureNotice> showIfDeaf(bool listening, CTrayIcon& tray);
+    // The cause now, from what the handler knows of its listener.
+    static CCaptureStatus::Cause diagnose(const CKeyboardHandler& handler);
+    // Follows the handler from start on: while the pen cannot be heard the tray's tooltip says
+    // why, and the notice shows each new cause. The notice lives as long as the caller keeps
+    // it; handler and tray must outlive it.
+    static std::unique_ptr<CaptureNotice> follow(const CKeyboardHandler& handler, CTrayIcon& tray);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -27,5 +33,5 @@ protected:
 private:
     void retranslate();
 
-    const CCaptureStatus::Cause m_cause;
+    CCaptureStatus::Cause m_cause;
 };

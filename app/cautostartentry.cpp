@@ -5,34 +5,73 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kFileName = QStringLiteral("tavrio.desktop");
+const QString kLinkName = QStringLiteral("tavrio");
 
 // Characters that make an Exec argument need quotes.
 const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
 
+QString xdgFolder(const char* variable, const QString& fallback) {
+    QString folder = QString::fromLocal8Bit(qgetenv(variable));
+    // Relative values are invalid and must be ignored.
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        folder = QDir::homePath() + fallback;
+    return folder;
+}
+
+bool hasControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+// Replaces whatever is at path by a link to target, in one step.
+bool placeLink(const QString& target, const QString& path) {
+    const QString temporary = path + QStringLiteral(".new");
+    QFile::remove(temporary);
+    if (symlink(QFile::encodeName(target).constData(), QFile::encodeName(temporary).constData()) !=
+        0)
+        return false;
+    if (rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) !=
+        0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-CAutostartEntry::CAutostartEntry(QString folder)
-    : m_folder(folder.isEmpty() ? defaultFolder() : std::move(folder)) {}
+CAutostartEntry::CAutostartEntry(QString folder, QString linkFolder)
+    : m_folder(folder.isEmpty() ? defaultFolder() : std::move(folder))
+    , m_linkFolder(linkFolder.isEmpty() ? defaultLinkFolder() : std::move(linkFolder)) {}
 
 QString CAutostartEntry::defaultFolder() {
-    QString config = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
-    // Relative values are invalid and must be ignored.
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/autostart");
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/autostart");
+}
+
+QString CAutostartEntry::defaultLinkFolder() {
+    return xdgFolder("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("/tavrio");
 }
 
 QString CAutostartEntry::filePath() const {
     return m_folder + QLatin1Char('/') + kFileName;
 }
 
-QString CAutostartEntry::execArgument(const QString& executable) {
+QString CAutostartEntry::linkPath() const {
+    return m_linkFolder + QLatin1Char('/') + kLinkName;
+}
+
+QString CAutostartEntry::execArgument(const QString& program) {
     QString arg;
     bool quote = false;
-    for (const QChar c : executable) {
+    for (const QChar c : program) {
         if (kReserved.contains(c))
             quote = true;
         // Inside quotes these four are taken literally only when escaped.
@@ -51,13 +90,43 @@ QString CAutostartEntry::execArgument(const QString& executable) {
     return arg;
 }
 
-QByteArray CAutostartEntry::contents(const QString& executable) {
-    if (!QFileInfo(executable).isAbsolute())
-        return QByteArray();
-    for (const QChar c : executable) {
-        if (c.category() == QChar::Other_Control)
-            return QByteArray();
+QString CAutostartEntry::programOfExec(const QString& value) {
+    // The string value's own escapes first.
+    QString line;
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
+            line += c;
+            continue;
+        }
+        const QChar e = value.at(++i);
+        line += e == QLatin1Char('s')   ? QChar(' ')
+                : e == QLatin1Char('n') ? QChar('\n')
+                : e == QLatin1Char('t') ? QChar('\t')
+                : e == QLatin1Char('r') ? QChar('\r')
+                                        : e;
     }
+    // Then the first argument, quoted or up to the first space.
+    QString program;
+    if (line.startsWith(QLatin1Char('"'))) {
+        for (int i = 1; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (c == QLatin1Char('"'))
+                break;
+            if (c == QLatin1Char('\\') && i + 1 < line.size())
+                program += line.at(++i);
+            else
+                program += c;
+        }
+    } else {
+        program = line.section(QLatin1Char(' '), 0, 0);
+    }
+    return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+QByteArray CAutostartEntry::contents(const QString& program) {
+    if (!QFileInfo(program).isAbsolute() || hasControlCharacter(program))
+        return QByteArray();
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Tavrio\n"
@@ -65,19 +134,28 @@ QByteArray CAutostartEntry::contents(const QString& executable) {
                                         "Icon=tavrio\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execArgument(executable));
+                             .arg(execArgument(program));
     return text.toUtf8();
 }
 
-bool CAutostartEntry::enable(const QString& executable) const {
-    const QByteArray text = contents(executable);
-    if (text.isEmpty() || !QDir().mkpath(m_folder))
-        return false;
+CAutostartEntry::Outcome CAutostartEntry::enable(const QString& executable) const {
+    QString program = executable;
+    if (executable.contains(QLatin1Char('%')) && !hasControlCharacter(executable)) {
+        if (linkPath().contains(QLatin1Char('%')))
+            return Outcome::Refused;
+        if (!QDir().mkpath(m_linkFolder) || !placeLink(executable, linkPath()))
+            return Outcome::Failed;
+        program = linkPath();
+    }
+    const QByteArray text = contents(program);
+    if (text.isEmpty())
+        return Outcome::Refused;
+    if (!QDir().mkpath(m_folder))
+        return Outcome::Failed;
     QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text);
-    return file.commit();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return Outcome::Failed;
+    return Outcome::Done;
 }
 
 bool CAutostartEntry::disable() const {
@@ -88,4 +166,28 @@ bool CAutostartEntry::disable() const {
 
 bool CAutostartEntry::exists() const {
     return QFileInfo(filePath()).isFile();
+}
+
+QString CAutostartEntry::program() const {
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    // Only the main group's Exec line; entries are small, a longer file is not ours.
+    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'));
+    bool mainGroup = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('[')))
+            mainGroup = line.trimmed() == QLatin1String("[Desktop Entry]");
+        else if (mainGroup && line.startsWith(QLatin1String("Exec=")))
+            return programOfExec(line.mid(5).trimmed());
+    }
+    return QString();
+}
+
+bool CAutostartEntry::starts(const QString& executable) const {
+    const QString named = program();
+    if (named.isEmpty())
+        return false;
+    const QString target = QFileInfo(named).canonicalFilePath();
+    return !target.isEmpty() && target == QFileInfo(executable).canonicalFilePath();
 }

@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include "input/ckeyboardhandler.h"
+
 typedef struct _XDisplay Display;
 
 // Why the pen's keys cannot be heard, if they cannot: the program runs on either way, and the
@@ -13,17 +15,20 @@ class CCaptureStatus {
 public:
     enum class Cause {
         NoProblem,
-        AnotherCopy,    // another listener of this user holds the stop port
-        NoGlobalInput,  // the X server has no RECORD extension
-        WaylandSession, // an X client hears only what is typed into other X clients
+        AnotherCopy,         // another listener of this user holds the stop port
+        NoGlobalInput,       // the X server has no RECORD extension
+        NoDeviceEvents,      // udev cannot be watched, so the receiver cannot be found
+        ReceiverNotReadable, // the receiver is plugged in but this session may not read it
     };
-
-    // A Wayland session hears nothing even when the capture starts. Otherwise a capture that
-    // did not start failed either on the server (no RECORD) or on the port another copy holds.
-    static Cause diagnose(bool listening, bool waylandSession, bool serverRecords);
+    // A capture that runs may still be kept from a receiver it may not read. One that did not
+    // start failed either at its source (no RECORD, no udev) or on the port another copy holds.
+    static Cause diagnose(CKeyboardHandler::Listener listener, bool listening, bool sourceWorks,
+                          bool receiverReadable);
     static bool isWaylandSession(const QProcessEnvironment& env);
     // Whether the server offers the RECORD extension; false without a display.
     static bool serverRecords(Display* display);
+    // Whether udev's announcements of devices can be received.
+    static bool udevWatches();
 
     // What the user is told, in the current language; empty for NoProblem.
     static QString text(Cause cause);

@@ -63,3 +63,8 @@ void CQuitSignalWatcher::readSignal() {
         emit quitRequested(byte);
     }
 }
+
+void CQuitSignalWatcher::requestQuit() {
+    m_requested = true;
+    emit quitRequested(0);
+}

@@ -20,6 +20,9 @@ public:
     // Whether a quit signal came in; one that arrives while a modal dialog runs must still end
     // the program once the dialog has closed.
     bool quitWasRequested() const { return m_requested; }
+    // A quit asked for in another way (a later launch with --quit) takes the same path; its
+    // signal number is 0.
+    void requestQuit();
 
 signals:
     void quitRequested(int signalNumber);

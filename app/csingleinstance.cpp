@@ -7,7 +7,12 @@
 #include <QLockFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "input/cruntimedir.h"
@@ -16,6 +21,8 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 300;
 const QByteArray kShow = QByteArrayLiteral("show\n");
+const QByteArray kQuit = QByteArrayLiteral("quit\n");
+const QByteArray kQuitting = QByteArrayLiteral("quitting\n");
 
 // True when the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr fd) {
@@ -25,8 +32,8 @@ bool peerIsThisUser(qintptr fd) {
            length == sizeof(peer) && peer.uid == ::geteuid();
 }
 
-bool askRunningToShow(const QString& name) {
-    QLocalSocket socket;
+// Connects to the running copy of this user; false when none answers.
+bool connectToRunning(QLocalSocket& socket, const QString& name) {
     socket.connectToServer(name);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
@@ -36,6 +43,13 @@ bool askRunningToShow(const QString& name) {
         socket.abort();
         return false;
     }
+    return true;
+}
+
+bool askRunningToShow(const QString& name) {
+    QLocalSocket socket;
+    if (!connectToRunning(socket, name))
+        return false;
     socket.write(kShow);
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
@@ -47,7 +61,31 @@ bool askRunningToShow(const QString& name) {
 CSingleInstance::CSingleInstance(QObject* parent)
     : QObject(parent) {}
 
-CSingleInstance::~CSingleInstance() = default;
+CSingleInstance::~CSingleInstance() {
+    if (m_startName >= 0)
+        ::close(m_startName);
+}
+
+bool CSingleInstance::holdStartName() {
+    // An abstract socket name needs no folder and is freed with its holder, even after a
+    // crash. It is taken per user and display, the way a runtime folder belongs to one user.
+    const QByteArray name =
+        "tavrio-" + QByteArray::number(qulonglong(::geteuid())) + '-' + qgetenv("DISPLAY");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t length = std::min(sizeof(address.sun_path) - 1, std::size_t(name.size()));
+    std::memcpy(address.sun_path + 1, name.constData(), length);
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+               socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_startName = fd;
+    return true;
+}
 
 QString CSingleInstance::serverName() {
     const QString runtime = CRuntimeDir::path();
@@ -57,8 +95,16 @@ QString CSingleInstance::serverName() {
 bool CSingleInstance::handOverToRunning(int lockWaitMs) {
     const QString name = serverName();
     if (name.isEmpty()) {
-        qWarning("No private runtime folder: a second launch cannot find this copy");
-        return false;
+        // A socket file outside a private folder could be another account's; a later launch
+        // cannot reach this copy then, but it must still not start a further one.
+        if (holdStartName()) {
+            qWarning("No private runtime folder: a second launch cannot reach this copy");
+            return false;
+        }
+        qWarning("No private runtime folder, and a copy of the program already runs here: this "
+                 "launch cannot reach it and ends. XDG_RUNTIME_DIR should name a folder of this "
+                 "user that only this user can open (mode 0700).");
+        return true;
     }
     // Connect before listening: listen() would replace a live server's socket.
     if (askRunningToShow(name))
@@ -79,6 +125,32 @@ bool CSingleInstance::handOverToRunning(int lockWaitMs) {
 
 bool CSingleInstance::holdsStartLock() const {
     return m_lock && m_lock->isLocked();
+}
+
+CSingleInstance::QuitOutcome CSingleInstance::askRunningToQuit(int waitMs, int lockWaitMs) {
+    const QString name = serverName();
+    if (name.isEmpty())
+        return QuitOutcome::NoneRunning;
+    QLocalSocket socket;
+    if (!connectToRunning(socket, name)) {
+        // A copy that is starting holds the start-up lock until it listens.
+        QLockFile lock(name + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(lockWaitMs))
+            lock.unlock();
+        if (!connectToRunning(socket, name))
+            return QuitOutcome::NoneRunning;
+    }
+    // The running copy answers that it is ending and keeps the connection until its process
+    // ends; a connection closed without the answer was refused (too many at once).
+    socket.write(kQuit);
+    while (!socket.canReadLine() && socket.waitForReadyRead(kIdleTimeoutMs)) {
+    }
+    if (!socket.canReadLine() || socket.readLine() != kQuitting)
+        return QuitOutcome::StillRunning;
+    if (socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(waitMs))
+        return QuitOutcome::Ended;
+    return QuitOutcome::StillRunning;
 }
 
 bool CSingleInstance::listen() {
@@ -129,14 +201,24 @@ void CSingleInstance::serve(QLocalSocket* socket) {
         listenAgainIfClosed();
     });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(kIdleTimeoutMs, socket, [socket] {
+    auto* idle = new QTimer(socket);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, socket, [socket] {
         socket->abort();
         socket->deleteLater();
     });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+    idle->start(kIdleTimeoutMs);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] {
         while (socket->canReadLine()) {
-            if (socket->readLine() == kShow)
+            const QByteArray request = socket->readLine();
+            if (request == kShow) {
                 emit showRequested();
+            } else if (request == kQuit) {
+                idle->stop();
+                socket->write(kQuitting);
+                socket->flush();
+                emit quitRequested();
+            }
         }
         if (socket->bytesAvailable() > 64) {
             socket->abort();

@@ -9,9 +9,9 @@ class QLocalServer;
 class QLocalSocket;
 class QLockFile;
 
-// One running copy per user. A second launch asks the running one to show its window and ends;
-// the running one listens on a socket in the user's private runtime folder, and either end
-// trusts the other only when it runs as the same user.
+// One running copy per user. A second launch asks the running one to show its window (or, with
+// --quit, to end) and ends; the running one listens on a socket in the user's private runtime
+// folder, and either end trusts the other only when it runs as the same user.
 class CSingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -28,17 +28,26 @@ public:
 
     // True when this launch should end: another copy answered and was asked to show its window,
     // or a copy is starting and held the start-up lock for lockWaitMs. Otherwise the start-up
-    // lock is held until listen() so two starts cannot both go on.
+    // lock is held until listen() so two starts cannot both go on. Without a private runtime
+    // folder no launch can reach another: a name held for the life of the process then keeps
+    // a second copy of this user on this display from starting, and it ends saying why.
     bool handOverToRunning(int lockWaitMs = 5000);
     // Whether this copy holds the start-up lock, under which it may clear what a crashed copy
     // left behind.
     bool holdsStartLock() const;
+
+    enum class QuitOutcome { Ended, NoneRunning, StillRunning };
+    // Asks the running copy to end and waits up to waitMs until it has. A copy that is starting
+    // is waited for (up to lockWaitMs) and then asked.
+    static QuitOutcome askRunningToQuit(int waitMs = 10000, int lockWaitMs = 5000);
 
     // Starts answering later launches; false when the socket cannot be set up.
     bool listen();
 
 signals:
     void showRequested();
+    // The connection that asked stays open until the process ends: its end is the answer.
+    void quitRequested();
 
 private:
     void acceptConnection();
@@ -46,7 +55,12 @@ private:
     // Qt closes the server when accepting fails (for instance with no descriptor left).
     void listenAgainIfClosed();
 
+    // Takes the abstract socket name of this user and display; false when it is taken.
+    bool holdStartName();
+
     std::unique_ptr<QLockFile> m_lock;
+    // The socket holding that name, -1 for none.
+    int m_startName = -1;
     QLocalServer* m_server = nullptr;
     int m_connections = 0;
 };

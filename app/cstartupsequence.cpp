@@ -2,17 +2,14 @@
 
 #include <QString>
 
-#include "app/grab.h"
+#include "app/csessionfacts.h"
 #include "app/privacyprivilegeswindow.h"
 #include "settings/orvotoolxmlclass.h"
 
-bool CStartupSequence::runPrivacyStep(const std::function<int()>& runDialog,
-                                      const std::function<void()>& openPane) {
+bool CStartupSequence::runPrivacyStep(const std::function<int()>& runDialog) {
     if (OrvoToolXmlClass::ShowPrivacyWindow == 0)
         return false;
-    const int result = runDialog();
-    openPane();
-    if (result == 1) {
+    if (runDialog() == 1) {
         OrvoToolXmlClass::ShowPrivacyWindow = 0;
         OrvoToolXmlClass::updateXmlField(OrvoToolXmlClass::filePath,
                                          QStringLiteral("ShowPrivacyWindow"), QString::number(0));
@@ -20,11 +17,9 @@ bool CStartupSequence::runPrivacyStep(const std::function<int()>& runDialog,
     return true;
 }
 
-bool CStartupSequence::runPrivacyStep() {
-    return runPrivacyStep(
-        [] {
-            PrivacyprivilegesWindow dialog;
-            return dialog.exec();
-        },
-        &Grab::SetpTosysCamera);
+bool CStartupSequence::runPrivacyStep(const CSessionFacts& facts) {
+    return runPrivacyStep([&facts] {
+        PrivacyprivilegesWindow dialog(facts);
+        return dialog.exec();
+    });
 }

@@ -2,14 +2,16 @@
 
 #include <functional>
 
+class CSessionFacts;
+
 // The decisions of start-up that do not need a running program, kept apart from main() so they
 // can be tried one by one.
 class CStartupSequence {
 public:
-    // When the settings ask for it, runs the privacy dialog and opens the privacy settings;
-    // result 1 means "don't ask again" and is stored at once. Returns whether it ran.
-    static bool runPrivacyStep(const std::function<int()>& runDialog,
-                               const std::function<void()>& openPane);
-    // The same with the real dialog and the real privacy settings.
-    static bool runPrivacyStep();
+    // When the settings ask for it, runs the first-start dialog; result 1 means "don't ask
+    // again" and is stored at once. Nothing is opened afterwards: no Linux desktop has privacy
+    // settings for what the pen needs. Returns whether the dialog ran.
+    static bool runPrivacyStep(const std::function<int()>& runDialog);
+    // The same with the real dialog, showing the facts of this session.
+    static bool runPrivacyStep(const CSessionFacts& facts);
 };

@@ -1,15 +1,22 @@
-#include <csignal>
+#include <chrono>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include <QApplication>
 #include <QIcon>
-#include <QOpenGLContext>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
+#include <QX11Info>
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
+#include "app/ccapturestatus.h"
+#include "app/ccommandline.h"
+#include "app/cqtsetup.h"
 #include "app/cquitsignalwatcher.h"
+#include "app/csessionfacts.h"
 #include "app/csingleinstance.h"
 #include "app/cstartupsequence.h"
 #include "app/ctrayicon.h"
@@ -26,55 +33,95 @@
 
 namespace {
 
-// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server; one line
-// says what is wrong instead.
+// How long the X server may take to answer a new connection. A live one answers at once; a
+// stopped one, or a socket that another account holds under the display's name, never does.
+constexpr auto kDisplayAnswerTimeout = std::chrono::milliseconds(800);
+
+// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server, and
+// waits for ever on one that does not answer; one line says what is wrong instead.
 bool displayReachable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return true;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        const char* name = XDisplayName(nullptr);
+    const char* name = XDisplayName(nullptr);
+    const QByteArray shown = name != nullptr ? QByteArray(name) : QByteArray();
+    // Opened on a thread of its own, which is left behind if the server never answers.
+    auto opened = std::make_shared<std::promise<bool>>();
+    std::future<bool> answer = opened->get_future();
+    std::thread([opened] {
+        Display* display = XOpenDisplay(nullptr);
+        if (display != nullptr)
+            XCloseDisplay(display);
+        opened->set_value(display != nullptr);
+    }).detach();
+    if (answer.wait_for(kDisplayAnswerTimeout) != std::future_status::ready) {
+        std::fprintf(stderr,
+                     "tavrio: the X display \"%s\" does not answer; DISPLAY must name a running "
+                     "X server\n",
+                     shown.constData());
+        // The thread is still inside Xlib; nothing may run down the process around it.
+        std::_Exit(1);
+    }
+    if (!answer.get()) {
         std::fprintf(
             stderr,
             "tavrio: cannot open the X display \"%s\"; DISPLAY must name a running X server\n",
-            name != nullptr ? name : "");
+            shown.constData());
         return false;
     }
-    XCloseDisplay(display);
     return true;
+}
+
+void print(const QString& text, std::FILE* stream) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// --quit needs no display: only the running copy's socket.
+int quitRunningCopy(int& argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavrio"));
+    constexpr int kWaitMs = 10000;
+    switch (CSingleInstance::askRunningToQuit(kWaitMs)) {
+    case CSingleInstance::QuitOutcome::Ended:
+        return 0;
+    case CSingleInstance::QuitOutcome::NoneRunning:
+        print(CCommandLine::noCopyRunning(CCommandLine::userLocale()), stderr);
+        break;
+    case CSingleInstance::QuitOutcome::StillRunning:
+        print(CCommandLine::copyDidNotEnd(CCommandLine::userLocale(), kWaitMs / 1000), stderr);
+        break;
+    }
+    return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // The X connections write with plain writes: once the server is gone (at logout) a write
-    // raises SIGPIPE, which would end the program before the I/O error handler ends it cleanly.
-    // (Qt ignores it too, from the first process it starts.)
-    std::signal(SIGPIPE, SIG_IGN);
-    // The listener thread opens X connections of its own.
-    XInitThreads();
+    CQtSetup::prepareProcess();
+    // Terminal texts in the user's encoding, before the application object would set it.
+    std::setlocale(LC_ALL, "");
+    const CCommandLine command = CCommandLine::parse(argc, argv);
+    switch (command.request()) {
+    case CCommandLine::Request::Help:
+    case CCommandLine::Request::Version:
+        print(command.message(), stdout);
+        return command.exitCode();
+    case CCommandLine::Request::Error:
+        print(command.message(), stderr);
+        return command.exitCode();
+    case CCommandLine::Request::Quit:
+        return quitRunningCopy(argc, argv);
+    case CCommandLine::Request::Start:
+        break;
+    }
+
     if (!displayReachable())
         return 1;
 
-    // The pages are flat 2-D and nothing here draws with GL. Drawn in software, and without
-    // the GLX integration (which loads the GL driver as soon as it probes the display), no GL
-    // driver is mapped; it would otherwise stay resident for the whole session.
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
-    const bool glIntegrationSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
-    const QByteArray glIntegration = qgetenv("QT_XCB_GL_INTEGRATION");
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
-
-    QApplication app(argc, argv);
-    // The platform plugin reads the variable once, on the first question about GL; after that
-    // the programs a hyperlink opens get it as we were given it.
-    QOpenGLContext::supportsThreadedOpenGL();
-    if (glIntegrationSet)
-        qputenv("QT_XCB_GL_INTEGRATION", glIntegration);
-    else
-        qunsetenv("QT_XCB_GL_INTEGRATION");
+    const std::unique_ptr<QApplication> app = CQtSetup::startApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrio"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVRIO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrio.svg")));
 
     // A second launch only brings the running copy's window back.
@@ -89,14 +136,27 @@ int main(int argc, char** argv) {
     // there belongs to a copy that crashed.
     if (instance.holdsStartLock())
         CMessagePort::RemoveStale(CKeyboardListenerX11::defaultPortName());
-    CKeyboardHandler handler;
+    // Read before the capture starts: the settings choose what the pen is heard from.
+    OrvoToolXmlClass::OrvoXmlRead();
+    CKeyboardHandler handler(
+        QByteArray(),
+        CKeyboardHandler::chooseListener(
+            CCaptureStatus::isWaylandSession(QProcessEnvironment::systemEnvironment()),
+            OrvoToolXmlClass::ListenToReceiver, qgetenv("TAVRIO_LISTENER")));
     CDisplayLoss::watch(handler);
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
     CQuitSignalWatcher quitSignals;
+    QObject::connect(&instance, &CSingleInstance::quitRequested, &quitSignals,
+                     &CQuitSignalWatcher::requestQuit);
 
-    OrvoToolXmlClass::OrvoXmlRead();
-    CStartupSequence::runPrivacyStep();
+    CSessionFacts::Session session = CSessionFacts::probe(
+        QProcessEnvironment::systemEnvironment(),
+        QX11Info::isPlatformX11() ? QX11Info::display() : nullptr, handler.isListening());
+    session.hearsReceiver = handler.listener() == CKeyboardHandler::Listener::Evdev;
+    session.receiverReadable = handler.receiverReadable();
+    session.udevWatches = !session.hearsReceiver || CCaptureStatus::udevWatches();
+    CStartupSequence::runPrivacyStep(CSessionFacts::of(session));
     if (quitSignals.quitWasRequested())
         return 0;
 
@@ -106,10 +166,10 @@ int main(int argc, char** argv) {
 
     CTrayIcon tray;
     QObject::connect(&tray, &CTrayIcon::showRequested, &dockClickHandler);
-    QObject::connect(&tray, &CTrayIcon::quitRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&tray, &CTrayIcon::quitRequested, app.get(), &QCoreApplication::quit);
 
     window->show();
-    const auto captureNotice = CaptureNotice::showIfDeaf(handler.isListening(), tray);
+    const auto captureNotice = CaptureNotice::follow(handler, tray);
     const int result = QApplication::exec();
 
     Window1 = nullptr;

@@ -1,6 +1,7 @@
 #include "app/privacyprivilegeswindow.h"
 
 #include <QApplication>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTranslator>
@@ -10,9 +11,10 @@
 
 QTranslator* PrivacyprivilegesWindow::translator = nullptr;
 
-PrivacyprivilegesWindow::PrivacyprivilegesWindow(QWidget* parent)
+PrivacyprivilegesWindow::PrivacyprivilegesWindow(CSessionFacts facts, QWidget* parent)
     : QDialog(parent)
-    , ui(new Ui_PrivacyprivilegesWindow) {
+    , ui(new Ui_PrivacyprivilegesWindow)
+    , sessionFacts(std::move(facts)) {
     ui->setupUi(this);
     changeLanguage(OrvoToolXmlClass::Language);
     connect(ui->pushButton, &QPushButton::clicked, this, &PrivacyprivilegesWindow::ClickButton);
@@ -27,8 +29,10 @@ PrivacyprivilegesWindow::PrivacyprivilegesWindow(QWidget* parent)
     // The translator is in place before the page loads, so its texts come up translated.
     ui->quickWidget->setSource(QUrl(QStringLiteral("qrc:/PrivacyWindow.qml")));
     pageRoot = ui->quickWidget->rootObject();
-    if (pageRoot)
+    if (pageRoot) {
         connect(pageRoot, SIGNAL(qmlSignal(int, int)), this, SLOT(recvQmlMessage(int, int)));
+        showFacts();
+    }
 }
 
 PrivacyprivilegesWindow::~PrivacyprivilegesWindow() {
@@ -65,4 +69,13 @@ void PrivacyprivilegesWindow::changeLanguage(int lang) {
     if (translator->load(file))
         QApplication::installTranslator(translator);
     ui->retranslateUi(this);
+    if (pageRoot) {
+        ui->quickWidget->engine()->retranslate();
+        showFacts();
+    }
+}
+
+void PrivacyprivilegesWindow::showFacts() {
+    pageRoot->setProperty("facts", sessionFacts.rows());
+    pageRoot->setProperty("allMet", sessionFacts.allMet());
 }

@@ -2,15 +2,18 @@
 
 #include <QDialog>
 
+#include "app/csessionfacts.h"
+
 class QTranslator;
 class Ui_PrivacyprivilegesWindow;
 
-// The first-start dialog that names the permissions the program needs. Its only output is its
-// result: 1 when the user asked not to be asked again, 0 otherwise (Escape included).
+// The first-start dialog that shows what the pen needs from this session and whether it has it,
+// one row per fact. Its only output is its result: 1 when the user asked not to be asked
+// again, 0 otherwise (Escape included).
 class PrivacyprivilegesWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PrivacyprivilegesWindow(QWidget* parent = nullptr);
+    explicit PrivacyprivilegesWindow(CSessionFacts facts, QWidget* parent = nullptr);
     ~PrivacyprivilegesWindow() override;
 
     // The page's root object, for tests; null when the page did not load.
@@ -23,7 +26,11 @@ public slots:
     void changeLanguage(int lang);
 
 private:
+    // Hands the facts to the page in the language installed now.
+    void showFacts();
+
     Ui_PrivacyprivilegesWindow* ui = nullptr;
+    const CSessionFacts sessionFacts;
     QObject* pageRoot = nullptr;
     // The translator this class installed last, shared by every dialog of the process.
     static QTranslator* translator;

@@ -15,7 +15,7 @@
 #include "overlays/cstroke.h"
 #include "overlays/pizhuform.h"
 #include "settings/orvotoolxmlclass.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 
 // Cost of a pen move on a 1920 x 1080 layer, early and late in one long stroke, for the
 // piece-wise stroke and for re-stroking the whole path on every move; how far their pictures
@@ -177,13 +177,9 @@ void chordToShown(int rounds) {
 
 int main(int argc, char** argv) {
     const bool shortMode = argc > 1 && QByteArray(argv[1]) == "--short";
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(kScreen.width(), kScreen.height())) {
-        std::fprintf(stderr, "Xvfb did not start\n");
+    XTestApplication x11(argc, argv, kScreen);
+    if (!x11.started())
         return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
 
     const int moves = shortMode ? 600 : 5000;
     const std::vector<QPoint> points = circlingStroke(moves);

@@ -10,11 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSize>
 #include <QTemporaryDir>
 
 #include "settings/orvotoolxmlclass.h"
+#include "support/gllibraries.h"
+#include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
 
 #include <unistd.h>
@@ -23,12 +24,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-
-// GL driver libraries: what a GL context or a GLX probe maps. libGL, libGLX and libGLdispatch
-// are linked by QtGui itself and count apart.
-const QRegularExpression kDriver(QStringLiteral(
-    R"((/dri/|libLLVM|libGLX_mesa|libEGL_mesa|libgallium|libglapi|libvulkan|_dri\.so))"));
-const QRegularExpression kDispatch(QStringLiteral(R"((libGL\.so|libGLX\.so|libGLdispatch))"));
 
 QByteArray readProc(qint64 pid, const char* file) {
     QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
@@ -49,38 +44,6 @@ long long cpuTicks(qint64 pid) {
     // Fields after the command name, which may hold spaces, start after the last ')'.
     const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     return f.size() > 12 ? f[11].toLongLong() + f[12].toLongLong() : -1;
-}
-
-QStringList mappedLibraries(qint64 pid, const QRegularExpression& re) {
-    QStringList libs;
-    for (const QByteArray& line : readProc(pid, "maps").split('\n')) {
-        const int slash = line.indexOf('/');
-        if (slash < 0)
-            continue;
-        const QString path = QString::fromLocal8Bit(line.mid(slash));
-        if (re.match(path).hasMatch() && !libs.contains(path))
-            libs << path;
-    }
-    return libs;
-}
-
-// Whether a viewable top-level window of that size exists on the display.
-bool windowMapped(Display* display, int width, int height) {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-            a.width == width && a.height == height)
-            found = true;
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 struct Run {
@@ -140,7 +103,7 @@ Run measure(const QString& binary, const QString& display, const QTemporaryDir& 
     }
     const QSize size = firstStart ? QSize(494, 300) : QSize(999, 650);
     while (clock.elapsed() < 10000) {
-        if (windowMapped(x, size.width(), size.height())) {
+        if (XTopLevels::find(x, size)) {
             run.mappedMs = clock.nsecsElapsed() / 1e6;
             break;
         }
@@ -149,14 +112,14 @@ Run measure(const QString& binary, const QString& display, const QTemporaryDir& 
     const qint64 pid = process.processId();
     std::this_thread::sleep_for(
         std::chrono::milliseconds(qMax<qint64>(0, settleMs - clock.elapsed())));
-    run.hidden = !windowMapped(x, 999, 650);
+    run.hidden = !XTopLevels::find(x, QSize(999, 650));
     run.rssAnonKb = statusKb(pid, "RssAnon");
     run.vmRssKb = statusKb(pid, "VmRSS");
-    run.drivers = mappedLibraries(pid, kDriver);
-    run.dispatch = mappedLibraries(pid, kDispatch).size();
+    run.drivers = GlLibraries::drivers(pid);
+    run.dispatch = GlLibraries::dispatch(pid).size();
     const long long before = cpuTicks(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(idleMs));
-    run.drivers << mappedLibraries(pid, kDriver);
+    run.drivers << GlLibraries::drivers(pid);
     run.drivers.removeDuplicates();
     run.idleTicks = cpuTicks(pid) - before;
 

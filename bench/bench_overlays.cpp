@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWindow>
 
+#include "app/cqtsetup.h"
 #include "control/mainwindow.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
@@ -240,13 +241,15 @@ int main(int argc, char** argv) {
     bool shortMode = false;
     for (int i = 1; i < argc; ++i)
         shortMode = shortMode || QByteArray(argv[i]) == "--short";
-    // A private X server for the opening time; offscreen where there is none.
+    // A private X server for the opening time; offscreen where there is none. Qt starts as
+    // the program starts it.
+    CQtSetup::prepareProcess();
     XvfbServer xvfb;
     if (xvfb.startAndExport(1920, 1080))
         qputenv("QT_QPA_PLATFORM", "xcb");
     else
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = CQtSetup::startApplication(argc, argv);
     OrvoToolXmlClass::resetToDefaults();
     OrvoToolXmlClass::SportLightSize = 183;
     OrvoToolXmlClass::MagnifierSize = 177;

@@ -2,12 +2,17 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTimerEvent>
 #include <QTranslator>
 
+#include "control/windowgeometry.h"
 #include "input/ckeyboardhandler.h"
 #include "input/ckeyboardlistenerx11.h"
 #include "overlays/promptwindow.h"
@@ -24,7 +29,10 @@ MainWindow::MainWindow(QWidget* parent)
     QFont labelFont(QStringLiteral("Arial"));
     labelFont.setPixelSize(14);
     ui->label->setFont(labelFont);
-    ui->label->setGeometry(180, 30, 100, 30);
+    // Wide enough for the longest state in either language; presses go through it to the
+    // header, which drags the window.
+    ui->label->setGeometry(180, 30, 280, 30);
+    ui->label->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->label->setVisible(true);
     setFixedSize(999, 650);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -90,10 +98,14 @@ void MainWindow::loadPages() {
     setPageRoot = ui->quick_setwin->rootObject();
     keyTestPageRoot = ui->quick_keytextwin->rootObject();
 
-    // Page roots are declarative objects: their signals are known by signature only.
+    // Page roots are declarative objects: their signals are known by signature only. Every
+    // page's header drags the window.
+    for (QObject* root : {mainPageRoot, helpPageRoot, setPageRoot, keyTestPageRoot}) {
+        if (root && root->metaObject()->indexOfSignal("qmlSignal(int,int,int,int)") >= 0)
+            connect(root, SIGNAL(qmlSignal(int, int, int, int)), this,
+                    SLOT(recvQmlMoveWindow(int, int, int, int)));
+    }
     if (mainPageRoot) {
-        connect(mainPageRoot, SIGNAL(qmlSignal(int, int, int, int)), this,
-                SLOT(recvQmlMoveWindow(int, int, int, int)));
         connect(mainPageRoot, SIGNAL(qmlSignal1(int, int, int)), this,
                 SLOT(recvQmlMessage1(int, int, int)));
         connect(mainPageRoot, SIGNAL(qmlSwitchres(QString, QString, QString)), this,
@@ -127,9 +139,15 @@ QQuickWidget* MainWindow::keyTestPage() const {
 }
 
 void MainWindow::showPage(QQuickWidget* page) {
+    // The new page first, and the focus with it: a page hidden while it holds the focus makes
+    // Qt look for the next focus inside that page.
+    page->show();
+    page->setFocus(Qt::OtherFocusReason);
     for (QQuickWidget* w :
-         {ui->quickWidget, ui->quick_helpwin, ui->quick_setwin, ui->quick_keytextwin})
-        w->setVisible(w == page);
+         {ui->quickWidget, ui->quick_helpwin, ui->quick_setwin, ui->quick_keytextwin}) {
+        if (w != page)
+            w->hide();
+    }
 }
 
 void MainWindow::showStartupBanner() {
@@ -147,7 +165,10 @@ void MainWindow::SetKeyboardClass(CKeyboardHandler* handler) {
 void MainWindow::recvQmlMoveWindow(int x, int y, int startx, int starty) {
     Q_UNUSED(startx);
     Q_UNUSED(starty);
-    move(pos() + QPoint(x, y));
+    // A header dragged off every screen could never be grabbed again.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screens = screen ? screen->availableVirtualGeometry() : QRect(pos(), size());
+    move(movedWithin(pos(), x, y, size(), screens));
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {
@@ -195,8 +216,26 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     Q_UNUSED(event);
 }
 
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Shown by us (not mapped again by the window manager): placed before it maps.
+    if (!event->spontaneous()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(centredIn(size(), screen->availableGeometry()));
+    }
+    keyTestShown = ui->quick_keytextwin->isVisibleTo(this) && !isMinimized();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    // However the window went (its close icon, Alt+F4, the task bar), the pen keys act again.
+    keyTestShown = false;
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && ui)
+        keyTestShown = ui->quick_keytextwin->isVisibleTo(this) && isVisible() && !isMinimized();
     if (event->type() != QEvent::LanguageChange || !ui)
         return;
     refreshConnectionLabel();

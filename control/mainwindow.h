@@ -22,8 +22,10 @@ class ToolOverlay;
 class blackBoardform;
 class QCloseEvent;
 class QEvent;
+class QHideEvent;
 class QMouseEvent;
 class QQuickWidget;
+class QShowEvent;
 class QTimerEvent;
 class QTranslator;
 class Ui_MainWindow;
@@ -43,9 +45,11 @@ public:
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
     static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
 
-    // The local file or folder a stored hyperlink names, or an empty string when it names none
-    // that exists (plain paths without the file URL form included).
+    // The local file or folder a stored hyperlink names (an absolute path, a path under "~/" or
+    // a file URL), as an absolute path; an empty string when it names none that exists.
     static QString hyperlinkTarget(const QString& stored);
+    // For the link field, which says so when its text would open nothing.
+    Q_INVOKABLE bool hyperlinkOpens(const QString& stored) const;
 
     // Tool switches read from the settings: the tool a fresh window starts with.
     static int initialTool();
@@ -90,11 +94,16 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // The window cannot be dragged: presses, moves and releases on it do nothing.
+    // Only the pages' headers drag the window (recvQmlMoveWindow): presses, moves and releases
+    // that reach the window itself do nothing.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Each show centres the window on the primary screen; the key test runs only while its
+    // page is on screen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // Presses the dispatcher hands to tool control and to the screenshot. Virtual so that a
     // test can see which presses get through, and under which conditions.
@@ -174,22 +183,33 @@ private:
 
     // ---- Drawing overlays and screenshot ----
 public:
-    // Saves the whole primary screen at its native resolution into the day's folder.
-    void FullScreenShot();
+    // Saves the whole primary screen at its native resolution into the day's folder; false
+    // when it could not be saved.
+    bool FullScreenShot();
     // The same for a shot taken at `when`, which names both the folder and the file.
-    void FullScreenShot(const QDateTime& when);
+    bool FullScreenShot(const QDateTime& when);
     // Makes sure the directory exists, creating missing ones from the top down; returns the
     // path it built.
     static QString mkMutiDir(QString path);
-    // home/Desktop/Tavrio/yyyyMMdd
-    static QString screenshotFolder(const QString& home, const QDateTime& when);
-    // folder/yyyyMMddhhmmss.png, or with -2, -3, ... before the suffix when a shot of the same
-    // second is already there.
-    static QString screenshotFile(const QString& folder, const QDateTime& when);
+    // The user's desktop folder as the XDG user-dirs configuration names it; ~/Desktop when
+    // none is configured.
+    static QString desktopFolder();
+    // desktop/Tavrio/yyyyMMdd
+    static QString screenshotFolder(const QString& desktop, const QDateTime& when);
+    // folder/yyyyMMddhhmmss.png for the first shot of a second, with -2, -3, ... before the
+    // suffix for the nth.
+    static QString screenshotFile(const QString& folder, const QDateTime& when, int n = 1);
+    // Stores shot as a PNG under desktop/Tavrio/yyyyMMdd, as a new file that is complete
+    // before it has its name and never replaces one; the file's path, empty when not saved.
+    static QString saveScreenshot(const QPixmap& shot, const QString& desktop,
+                                  const QDateTime& when);
 
 protected:
     QPointer<PizhuForm> annotationForm;
     QPointer<blackBoardform> blackboardForm;
+
+    // The Q Button's long press: closes the open board, or opens the chosen one.
+    void drawingBoardPress();
 
 private:
     // Forgets the annotation (1) or the blackboard (0) once it has closed itself.
@@ -207,13 +227,16 @@ protected:
     // ---- Page protocol ----
     QTranslator* translator = nullptr;
     QString autostartFolder;
+    // Why the last change of the login entry failed, as the settings page tells it; 0 for none.
+    int autostartProblem = 0;
 
     // ---- USB receiver ----
     USBWatcher* usbWatcher = nullptr;
     bool receiverConnected = false;
 
 public:
-    // The connection label over the main page: green "connecting" or red "not connected".
+    // The connection label over the main page: green "connecting", red "not connected", or
+    // grey when this build cannot recognise the receiver at all.
     void Setlabeltext(bool connected);
 public slots:
     void recvDeviceConected();
@@ -221,6 +244,7 @@ public slots:
 
 protected:
     void setupUsbWatcher();
+    void showReceiverState(bool connected, bool recognisable);
 
 private:
     // ---- Window host ----
@@ -230,6 +254,8 @@ private:
     void refreshConnectionLabel();
     // ---- Page protocol ----
     void setAutostart(const QString& value);
+    // Brings AutoStart in line with our login entry (rewritten when this copy has moved).
+    void refreshAutostart();
     void startLanguageTimer();
 
     void report(int keyNumber, const QString& text);

@@ -1,5 +1,6 @@
 #include "control/mainwindow.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QProcess>
@@ -185,10 +186,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
                 report(5, longPress);
             } else if (longKeyArmed) {
                 longKeyArmed = false;
-                if (OrvoToolXmlClass::bRidoDraworBlack == 1)
-                    ClickButton();
-                else
-                    ClickBlackButton();
+                drawingBoardPress();
             }
         } else if (keystate == 0 && !keyTestShown) {
             longKeyArmed = true;
@@ -201,10 +199,28 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
 }
 
 QString MainWindow::hyperlinkTarget(const QString& stored) {
-    const QString path = QUrl(stored, QUrl::TolerantMode).toLocalFile();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    QString path;
+    if (stored.startsWith(QLatin1Char('/'))) {
+        path = stored;
+    } else if (stored == QLatin1String("~") || stored.startsWith(QLatin1String("~/"))) {
+        path = QDir::homePath() + stored.mid(1);
+    } else {
+        const QUrl url(stored, QUrl::TolerantMode);
+        if (url.isLocalFile() && (url.host().isEmpty() || url.host() == QLatin1String("localhost")))
+            path = url.path(QUrl::FullyDecoded);
+    }
+    // Only an absolute path reaches the opener: a relative one names a file of whatever folder
+    // we run in, and one that starts with a dash would be read as an option.
+    if (!path.startsWith(QLatin1Char('/')))
+        return QString();
+    path = QDir::cleanPath(path);
+    if (!QFileInfo::exists(path))
         return QString();
     return path;
+}
+
+bool MainWindow::hyperlinkOpens(const QString& stored) const {
+    return !hyperlinkTarget(stored).isEmpty();
 }
 
 void MainWindow::openHyperlink() {

@@ -4,6 +4,7 @@
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
 #include "overlays/screengeometry.h"
+#include "settings/orvotoolxmlclass.h"
 
 void MainWindow::ClickButton() {
     if (annotationOpen) {
@@ -53,6 +54,21 @@ void MainWindow::ClickBlackButton() {
     form->colorNotice->setCurcolor(0);
     form->colorNotice->showWithTimer();
     form->setGeometry(primaryScreenGeometry());
+}
+
+void MainWindow::drawingBoardPress() {
+    // An open board is closed whatever the choice says now: it may have changed while the
+    // board was open, and opening the other on top would leave the first without its key.
+    if (annotationOpen || blackboardOpen) {
+        if (annotationOpen)
+            ClickButton();
+        if (blackboardOpen)
+            ClickBlackButton();
+    } else if (OrvoToolXmlClass::bRidoDraworBlack == 1) {
+        ClickButton();
+    } else {
+        ClickBlackButton();
+    }
 }
 
 // The annotation hears the pen keys first, then the blackboard.

@@ -1,6 +1,7 @@
 #include "control/mainwindow.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "app/cautostartentry.h"
 #include "settings/orvotoolxmlclass.h"
@@ -94,12 +95,17 @@ void MainWindow::recvSwitchres(QString Pagename, QString var1, QString var2) {
     } else if (Pagename == QLatin1String("HelpWindow")) {
         showPage(helpPage());
     } else if (Pagename == QLatin1String("SetWindow")) {
+        // The entry may have changed behind our back since the page was last filled.
+        refreshAutostart();
+        SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, autostartProblem);
         showPage(setPage());
     } else if (Pagename == QLatin1String("KeyTextWindow")) {
         keyTestShown = true;
         showPage(keyTestPage());
     } else if (Pagename == QLatin1String("Exit") || Pagename == QLatin1String("Min")) {
         hide();
+    } else if (Pagename == QLatin1String("Quit")) {
+        QCoreApplication::quit();
     } else if (Pagename == QLatin1String("strLINKpath")) {
         Xml::strLINKpath = var1;
         Xml::updateXmlField(Xml::filePath, Pagename, var1);
@@ -124,17 +130,53 @@ void MainWindow::startLanguageTimer() {
     languageTimerId = startTimer(200, Qt::CoarseTimer);
 }
 
+namespace {
+
+// What the settings page says under the switch (its second push argument).
+enum AutostartProblem { NoProblem = 0, PathRefused = 1, WriteFailed = 2, RemoveFailed = 3 };
+
+int problemOf(CAutostartEntry::Outcome outcome) {
+    switch (outcome) {
+    case CAutostartEntry::Outcome::Done:
+        return NoProblem;
+    case CAutostartEntry::Outcome::Refused:
+        return PathRefused;
+    case CAutostartEntry::Outcome::Failed:
+        return WriteFailed;
+    }
+    return WriteFailed;
+}
+
+} // namespace
+
 void MainWindow::setAutostart(const QString& value) {
     const CAutostartEntry entry(autostartFolder);
+    const QString executable = QCoreApplication::applicationFilePath();
     if (value == QLatin1String("true")) {
-        Xml::AutoStart = entry.enable(QCoreApplication::applicationFilePath()) ? 1 : 0;
+        autostartProblem = problemOf(entry.enable(executable));
     } else {
-        entry.disable();
-        Xml::AutoStart = 0;
+        autostartProblem = entry.disable() ? NoProblem : RemoveFailed;
     }
-    SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, 0);
+    // The switch shows what is on disk now, whatever was asked.
+    Xml::AutoStart = entry.starts(executable) ? 1 : 0;
+    SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, autostartProblem);
     Xml::updateXmlField(Xml::filePath, QStringLiteral("AutoStart"),
                         QString::number(Xml::AutoStart));
+}
+
+void MainWindow::refreshAutostart() {
+    const CAutostartEntry entry(autostartFolder);
+    const QString executable = QCoreApplication::applicationFilePath();
+    const int before = Xml::AutoStart;
+    // Wanted on, and the entry names a program that is gone: this copy has moved.
+    if (Xml::AutoStart == 1 && !entry.starts(executable) && entry.exists() &&
+        !QFileInfo::exists(entry.program()))
+        autostartProblem = problemOf(entry.enable(executable));
+    // An entry removed by hand, or one that starts another copy, is off for this one.
+    Xml::AutoStart = entry.starts(executable) ? 1 : 0;
+    if (Xml::AutoStart != before)
+        Xml::updateXmlField(Xml::filePath, QStringLiteral("AutoStart"),
+                            QString::number(Xml::AutoStart));
 }
 
 void MainWindow::Qml_Init() {
@@ -156,7 +198,8 @@ void MainWindow::Qml_Init() {
     SetValue(mainPageRoot, 20, Xml::strLINKpath, 0);
 
     SetValue(setPageRoot, QStringLiteral("set_language"), Xml::Language, 0);
-    SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, 0);
+    refreshAutostart();
+    SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, autostartProblem);
 
     SetValue(mainPageRoot, 21, 0, Xml::fbmousehave);
     SetValue(mainPageRoot, 21, 1, Xml::fblaserhave);

@@ -1,41 +1,126 @@
 #include "control/mainwindow.h"
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QStandardPaths>
+
+#include "settings/cnewfile.h"
+
+namespace {
+
+// Names tried for the shots of one second before giving up.
+constexpr int kMaxShotsPerSecond = 1000;
+
+// Closes the folder descriptor it holds.
+class FolderFd {
+public:
+    explicit FolderFd(int fd)
+        : m_fd(fd) {}
+    ~FolderFd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderFd(const FolderFd&) = delete;
+    FolderFd& operator=(const FolderFd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// Opens the folder name inside parent, making it when missing. Where others can write to the
+// parent (a shared desktop), they could have put a link there to steer the shots elsewhere: a
+// link is followed only when this user made it.
+int enterFolder(int parent, const QByteArray& name) {
+    if (::mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
+        return -1;
+    const int fd =
+        ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR))
+        return fd;
+    struct stat link;
+    if (::fstatat(parent, name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid())
+        return -1;
+    return ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
 
 // The notice comes after the grab: a picture never holds our notices.
 void MainWindow::screenshotPress() {
-    toolNotice->setText(tr("截图"));
-    FullScreenShot();
+    const bool saved = FullScreenShot();
+    toolNotice->setText(saved ? tr("截图") : tr("截图未保存"));
     toolNotice->showWithTimer();
 }
 
-void MainWindow::FullScreenShot() {
-    FullScreenShot(QDateTime::currentDateTime());
+bool MainWindow::FullScreenShot() {
+    return FullScreenShot(QDateTime::currentDateTime());
 }
 
-void MainWindow::FullScreenShot(const QDateTime& when) {
-    const QString folder = screenshotFolder(QDir::homePath(), when);
-    mkMutiDir(folder);
+bool MainWindow::FullScreenShot(const QDateTime& when) {
     // At the screen's own pixel size: twice the logical size on a double-density screen.
-    const QPixmap shot = grabPrimaryScreen();
-    // A failed save stays silent; the next press tries again.
-    shot.save(screenshotFile(folder, when), nullptr, 50);
+    return !saveScreenshot(grabPrimaryScreen(), desktopFolder(), when).isEmpty();
 }
 
-QString MainWindow::screenshotFolder(const QString& home, const QDateTime& when) {
-    return home + QStringLiteral("/Desktop/Tavrio/") + when.toString(QStringLiteral("yyyyMMdd"));
+QString MainWindow::desktopFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-QString MainWindow::screenshotFile(const QString& folder, const QDateTime& when) {
+QString MainWindow::screenshotFolder(const QString& desktop, const QDateTime& when) {
+    return desktop + QStringLiteral("/Tavrio/") + when.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString MainWindow::screenshotFile(const QString& folder, const QDateTime& when, int n) {
     const QString stem =
         folder + QLatin1Char('/') + when.toString(QStringLiteral("yyyyMMddhhmmss"));
-    QString path = stem + QStringLiteral(".png");
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = stem + QStringLiteral("-%1.png").arg(n);
-    return path;
+    return n < 2 ? stem + QStringLiteral(".png") : stem + QStringLiteral("-%1.png").arg(n);
+}
+
+QString MainWindow::saveScreenshot(const QPixmap& shot, const QString& desktop,
+                                   const QDateTime& when) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        if (shot.isNull() || !buffer.open(QIODevice::WriteOnly) || !shot.save(&buffer, "PNG", 50))
+            return QString();
+    }
+    mkMutiDir(desktop);
+    const QString folder = screenshotFolder(desktop, when);
+    const FolderFd top(
+        ::open(QFile::encodeName(desktop).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FolderFd tavrio(top.get() < 0 ? -1 : enterFolder(top.get(), "Tavrio"));
+    const FolderFd day(
+        tavrio.get() < 0
+            ? -1
+            : enterFolder(tavrio.get(), QFile::encodeName(QFileInfo(folder).fileName())));
+    if (day.get() < 0)
+        return QString();
+
+    // Written whole before it has a name, so a full disk leaves no cut file behind; the name
+    // is then taken without replacing anything, another shot of the same second or a planted
+    // link alike.
+    CNewFile file(day.get(), 0666);
+    if (!file.write(png) || !file.sync())
+        return QString();
+    for (int n = 1; n <= kMaxShotsPerSecond; ++n) {
+        const QString path = screenshotFile(folder, when, n);
+        if (file.link(QFile::encodeName(QFileInfo(path).fileName())))
+            return path;
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
 }
 
 QString MainWindow::mkMutiDir(QString path) {

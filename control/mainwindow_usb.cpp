@@ -6,8 +6,8 @@
 #include "ui_mainwindow.h"
 
 void MainWindow::setupUsbWatcher() {
-    Setlabeltext(false);
     usbWatcher = new USBWatcher(this);
+    Setlabeltext(false);
     connect(usbWatcher, &USBWatcher::deviceConnected, this, &MainWindow::recvDeviceConected);
     connect(usbWatcher, &USBWatcher::deviceDisconnected, this, &MainWindow::recvDeviceUnConected);
 }
@@ -23,11 +23,19 @@ void MainWindow::recvDeviceUnConected() {
 }
 
 void MainWindow::Setlabeltext(bool connected) {
+    showReceiverState(connected, usbWatcher && usbWatcher->recognisesReceiver());
+}
+
+void MainWindow::showReceiverState(bool connected, bool recognisable) {
     if (connected) {
         ui->label->setStyleSheet(QStringLiteral("color: #00FF57"));
         ui->label->setText(tr("(连接中)"));
+    } else if (!recognisable) {
+        // A build that cannot know the receiver must not call a working pen broken.
+        ui->label->setStyleSheet(QStringLiteral("color: #A6A6A6"));
+        ui->label->setText(tr("(此版本无法识别接收器)"));
     } else {
-        ui->label->setStyleSheet(QStringLiteral("color: #FF5454"));
+        ui->label->setStyleSheet(QStringLiteral("color: #FF7A7A"));
         ui->label->setText(tr("(未连接)"));
     }
 }

@@ -24,9 +24,16 @@ public:
     USBWatcher(const USBWatcher&) = delete;
     USBWatcher& operator=(const USBWatcher&) = delete;
 
-    // The receiver's maker; a build setting (TAVRIO_RECEIVER_VENDOR_ID).
-    const quint16 vendorId = TAVRIO_RECEIVER_VENDOR_ID;
-    const quint16 productId = 0x0001;
+    // The receiver's ids, build settings (TAVRIO_RECEIVER_VENDOR_ID is its maker's). The key
+    // listener that reads the receiver's own input nodes knows it by the same ids.
+    static constexpr quint16 kReceiverVendorId = TAVRIO_RECEIVER_VENDOR_ID;
+    static constexpr quint16 kReceiverProductId = TAVRIO_RECEIVER_PRODUCT_ID;
+    const quint16 vendorId = kReceiverVendorId;
+    const quint16 productId = kReceiverProductId;
+    // The default of the vendor id setting, which no maker holds: no device is ever taken for
+    // the receiver, so its absence says nothing.
+    static constexpr quint16 kPlaceholderVendorId = 0xFFFF;
+    bool recognisesReceiver() const { return vendorId != kPlaceholderVendorId; }
 
     // Whether udev could be watched; without it nothing is ever reported.
     bool isWatching() const { return m_monitor != nullptr; }

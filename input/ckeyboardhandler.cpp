@@ -7,6 +7,7 @@
 
 #include <pthread.h>
 
+#include "input/ckeyboardlistenerevdev.h"
 #include "input/ckeyboardlistenerx11.h"
 
 namespace {
@@ -18,8 +19,21 @@ void reportFailure(CKeyboardHandler* handler, const char* text) {
 
 } // namespace
 
-CKeyboardHandler::CKeyboardHandler(const QByteArray& portName)
-    : m_portName(portName.isEmpty() ? CKeyboardListenerX11::defaultPortName() : portName) {
+CKeyboardHandler::Listener CKeyboardHandler::chooseListener(bool waylandSession, int setting,
+                                                            const QByteArray& environment) {
+    if (waylandSession)
+        return Listener::Evdev;
+    const QByteArray chosen = environment.trimmed().toLower();
+    if (chosen == "evdev")
+        return Listener::Evdev;
+    if (chosen == "xrecord")
+        return Listener::XRecord;
+    return setting == 1 ? Listener::Evdev : Listener::XRecord;
+}
+
+CKeyboardHandler::CKeyboardHandler(const QByteArray& portName, Listener listener)
+    : m_portName(portName.isEmpty() ? CKeyboardListenerX11::defaultPortName() : portName)
+    , m_listener(listener) {
     std::promise<CAnyKeyboardKiller> promise;
     std::future<CAnyKeyboardKiller> future = promise.get_future();
     listenerThread = std::thread([this, promise = std::move(promise)]() mutable {
@@ -62,6 +76,15 @@ void CKeyboardHandler::setMouseMotionWanted(bool wanted) {
 
 void CKeyboardHandler::run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHandler* handler) {
     try {
+        if (handler->m_listener == Listener::Evdev) {
+            CKeyboardListenerEvdev listener(std::move(promise), handler->m_portName);
+            connect(&listener, &CKeyboardListenerEvdev::signalKeyboardMessage, handler,
+                    &CKeyboardHandler::slotOnKeyboardMessage, Qt::QueuedConnection);
+            connect(&listener, &CKeyboardListenerEvdev::signalReceiverReadable, handler,
+                    &CKeyboardHandler::slotOnReceiverReadable, Qt::QueuedConnection);
+            listener.exec();
+            return;
+        }
         CKeyboardListenerX11 listener(std::move(promise), handler->m_portName);
         connect(&listener, &CKeyboardListenerX11::signalKeyboardMessage, handler,
                 &CKeyboardHandler::slotOnKeyboardMessage, Qt::QueuedConnection);
@@ -93,3 +116,10 @@ void CKeyboardHandler::slotOnMouseMessage(const CKeyboardMessage& message) {
 }
 
 void CKeyboardHandler::slotOnKeyboardException(const CKeyboardExceptionMessage&) {}
+
+void CKeyboardHandler::slotOnReceiverReadable(bool readable) {
+    if (readable == m_receiverReadable)
+        return;
+    m_receiverReadable = readable;
+    emit receiverReadableChanged(readable);
+}

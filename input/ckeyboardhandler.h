@@ -16,9 +16,20 @@
 class CKeyboardHandler : public QObject {
     Q_OBJECT
 public:
+    // Where the pen is heard from: every key of the X session (XRecord), or the receiver's own
+    // input nodes (evdev), which hear only the receiver.
+    enum class Listener { XRecord, Evdev };
+
+    // The receiver's nodes in a Wayland session, where an X client hears only what is typed
+    // into other X clients. In an X11 session XRecord, which needs no set-up, unless the
+    // setting (ListenToReceiver 1) asks for the receiver; the environment variable
+    // TAVRIO_LISTENER ("evdev" or "xrecord") decides over the setting there.
+    static Listener chooseListener(bool waylandSession, int setting, const QByteArray& environment);
+
     // Returns once the listener reports every event (or has failed). portName chooses the stop
     // port; empty means the per-user default, other names let tests run listeners side by side.
-    explicit CKeyboardHandler(const QByteArray& portName = QByteArray());
+    explicit CKeyboardHandler(const QByteArray& portName = QByteArray(),
+                              Listener listener = Listener::XRecord);
     ~CKeyboardHandler() override;
 
     CKeyboardHandler(const CKeyboardHandler&) = delete;
@@ -35,6 +46,9 @@ public:
     bool mouseMotionWanted() const { return m_motionWanted; }
     // Whether the listener started and hears the session's input.
     bool isListening() const { return static_cast<bool>(keyboardKiller); }
+    Listener listener() const { return m_listener; }
+    // False while a receiver node is there that this session may not read (evdev only).
+    bool receiverReadable() const { return m_receiverReadable; }
 
     // Body of the listener thread.
     static void run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHandler* handler);
@@ -45,21 +59,25 @@ signals:
     void MysignalMouseMessage(int mouseAction, int x, int y);
     // The X server has gone away and the listener has ended.
     void displayLost();
+    void receiverReadableChanged(bool readable);
 
 public slots:
     void slotOnKeyboardMessage(const CKeyboardMessage& message);
     void slotOnMouseMessage(const CKeyboardMessage& message);
     void slotOnKeyboardException(const CKeyboardExceptionMessage& message);
+    void slotOnReceiverReadable(bool readable);
 
 private:
     // Written before the thread starts and only read afterwards.
     const QByteArray m_portName;
+    const Listener m_listener;
     std::thread listenerThread;
     CAnyKeyboardKiller keyboardKiller;
     // A second sending end of the stop port for the motion requests; the stop handle stays
     // the only way to stop.
     CMessagePort m_requests;
     bool m_motionWanted = false;
+    bool m_receiverReadable = true;
     // Motions taken since the listener was last told.
     int m_motionsTaken = 0;
 };

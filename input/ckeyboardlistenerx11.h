@@ -49,6 +49,8 @@ public:
     // Name of the stop port's socket file in the user's private runtime folder.
     static const char* const PORT_NAME;
     static QByteArray defaultPortName();
+    // The request the stop handle sends.
+    static int stopRequestId();
     // Requests the port serves besides the stop: whether pointer motions are recorded, and
     // that the GUI thread has taken another kMotionTakenBatch motions.
     static int motionRequestId(bool wanted);

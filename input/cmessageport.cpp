@@ -1,12 +1,16 @@
 #include "input/cmessageport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +29,86 @@ bool socketAddress(const QByteArray& name, sockaddr_un* address, socklen_t* leng
     std::memcpy(address->sun_path, path.constData(), std::size_t(path.size()));
     *length = socklen_t(offsetof(sockaddr_un, sun_path) + std::size_t(path.size()) + 1);
     return true;
+}
+
+// A port without a private runtime folder: a socket pair whose sending end this process hands
+// out by name. Nobody outside the process can reach it, so nobody can take its name first.
+// The listener makes its port on its own thread and the handler asks for a sending end after
+// the stop handle has crossed, so the list is guarded although the two never race in practice.
+struct UnnamedPort {
+    QByteArray name;
+    int local = -1;
+    ino_t localInode = 0;
+    int peer = -1;
+};
+
+std::mutex unnamedPortsMutex;
+std::vector<UnnamedPort> unnamedPorts;
+
+ino_t inodeOf(int fd) {
+    struct stat info = {};
+    return ::fstat(fd, &info) == 0 ? info.st_ino : 0;
+}
+
+// Whether the receiving end of the port is still the socket that was made: a descriptor closed
+// behind the port's back may since name something else.
+bool isAlive(const UnnamedPort& port) {
+    return inodeOf(port.local) == port.localInode;
+}
+
+// The names of ports in the private runtime folder when there is one, else of unnamed pairs.
+bool usesUnnamedPair(const QByteArray& name) {
+    return !name.isEmpty() && !name.contains('/') && CRuntimeDir::path().isEmpty();
+}
+
+std::vector<UnnamedPort>::iterator findUnnamed(const QByteArray& name) {
+    return std::find_if(unnamedPorts.begin(), unnamedPorts.end(),
+                        [&](const UnnamedPort& port) { return port.name == name; });
+}
+
+int createUnnamedLocal(const QByteArray& name) {
+    const std::lock_guard<std::mutex> lock(unnamedPortsMutex);
+    auto found = findUnnamed(name);
+    if (found != unnamedPorts.end()) {
+        if (isAlive(*found))
+            return -1;
+        ::close(found->peer);
+        unnamedPorts.erase(found);
+    }
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return -1;
+    const int on = 1;
+    if (::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0 ||
+        ::setsockopt(ends[0], SOL_SOCKET, SO_PASSCRED, &on, sizeof(on)) != 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        return -1;
+    }
+    unnamedPorts.push_back({name, ends[0], inodeOf(ends[0]), ends[1]});
+    return ends[0];
+}
+
+// A sending end of the unnamed port called name; -1 when there is none. Found says whether
+// name is an unnamed port at all.
+int createUnnamedRemote(const QByteArray& name, bool* found) {
+    const std::lock_guard<std::mutex> lock(unnamedPortsMutex);
+    const auto port = findUnnamed(name);
+    *found = port != unnamedPorts.end();
+    if (!*found || !isAlive(*port))
+        return -1;
+    return ::fcntl(port->peer, F_DUPFD_CLOEXEC, 0);
+}
+
+// Forgets the unnamed port whose receiving end fd is, if any.
+void freeUnnamedLocal(int fd) {
+    const std::lock_guard<std::mutex> lock(unnamedPortsMutex);
+    const auto port = std::find_if(unnamedPorts.begin(), unnamedPorts.end(),
+                                   [&](const UnnamedPort& p) { return p.local == fd; });
+    if (port == unnamedPorts.end() || !isAlive(*port))
+        return;
+    ::close(port->peer);
+    unnamedPorts.erase(port);
 }
 
 } // namespace
@@ -71,6 +155,7 @@ int CMessagePort::Release() noexcept {
 void CMessagePort::Free() noexcept {
     if (m_fd < 0)
         return;
+    freeUnnamedLocal(m_fd);
     // A bound end names its file; while it is open nobody else can bind that name, so the file
     // is still ours.
     sockaddr_un address{};
@@ -85,6 +170,8 @@ void CMessagePort::Free() noexcept {
 }
 
 int CMessagePort::CreateLocal(const QByteArray& name) {
+    if (usesUnnamedPair(name))
+        return createUnnamedLocal(name);
     sockaddr_un address;
     socklen_t length = 0;
     if (!socketAddress(name, &address, &length))
@@ -99,6 +186,10 @@ int CMessagePort::CreateLocal(const QByteArray& name) {
 }
 
 int CMessagePort::CreateRemote(const QByteArray& name) {
+    bool unnamed = false;
+    const int fd = createUnnamedRemote(name, &unnamed);
+    if (unnamed)
+        return fd;
     sockaddr_un address;
     socklen_t length = 0;
     if (!socketAddress(name, &address, &length))

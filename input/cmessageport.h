@@ -5,8 +5,9 @@
 #include <QByteArray>
 
 // Owns one end of the stop port: a Unix datagram socket file in the user's private runtime
-// folder, so no other account can create the name first. Holds a socket descriptor or nothing;
-// freeing the bound end removes its file.
+// folder, so no other account can create the name first. Where no private folder can be had,
+// the port is an unnamed socket pair that only this process can reach. Holds a socket
+// descriptor or nothing; freeing the receiving end removes its file, or forgets the pair.
 class CMessagePort {
 public:
     CMessagePort() = default;
@@ -30,7 +31,8 @@ public:
     static QByteArray PathOf(const QByteArray& name);
 
     // A socket bound to name that receives the senders' credentials; -1 when the name is taken
-    // or the socket cannot be made.
+    // or the socket cannot be made. Without a private runtime folder, a name without a '/' is
+    // that of an unnamed pair, which only CreateRemote in this process can reach.
     static int CreateLocal(const QByteArray& name);
     // A socket connected to the local end called name; -1 when there is none.
     static int CreateRemote(const QByteArray& name);

@@ -1,6 +1,7 @@
 #include "overlays/promptwindow.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 #include "overlays/screengeometry.h"
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr int kBannerFadeStepMs = 150;
+// The smallest size a long text of the tool notice is set in.
+constexpr int kMinTextPoints = 12;
 constexpr QSize kBannerSize(300, 60);
 
 } // namespace
@@ -17,6 +20,7 @@ PromptWindow::PromptWindow(QWidget* parent)
     : NoticeWindow(parent)
     , ui(new Ui_PromptWindow) {
     ui->setupUi(this);
+    m_textFont = ui->label->font();
     QPalette white = ui->label->palette();
     white.setColor(QPalette::All, QPalette::WindowText, Qt::white);
     ui->label->setPalette(white);
@@ -28,6 +32,12 @@ PromptWindow::~PromptWindow() {
 }
 
 void PromptWindow::setText(const QString& text) {
+    // A longer text (a translation, a failure) is set smaller rather than cut at the edges.
+    QFont font = m_textFont;
+    while (font.pointSize() > kMinTextPoints &&
+           QFontMetrics(font).horizontalAdvance(text) > ui->label->width())
+        font.setPointSize(font.pointSize() - 1);
+    ui->label->setFont(font);
     ui->label->setText(text);
 }
 

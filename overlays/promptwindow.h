@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "overlays/noticewindow.h"
 
 class QEvent;
@@ -28,4 +30,6 @@ protected:
 
 private:
     Ui_PromptWindow* ui = nullptr;
+    // The text's own font, before a long text is fitted.
+    QFont m_textFont;
 };

@@ -1,8 +1,11 @@
 #include "settings/orvotoolxmlclass.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QXmlStreamReader>
+
+#include "settings/cnewfile.h"
 
 // The values are set by resetToDefaults() below, the one list of compile-time defaults.
 int OrvoToolXmlClass::PenColor0;
@@ -47,6 +52,7 @@ int OrvoToolXmlClass::Key2P;
 int OrvoToolXmlClass::Key3P;
 int OrvoToolXmlClass::Key4C;
 int OrvoToolXmlClass::Key4P;
+int OrvoToolXmlClass::ListenToReceiver;
 bool OrvoToolXmlClass::ifirstRun;
 QString OrvoToolXmlClass::filePath;
 void (*OrvoToolXmlClass::beforeCommitHook)(QSaveFile& file) = nullptr;
@@ -57,6 +63,8 @@ const char kFileName[] = "/TavrioSetting.xml";
 const char kBuiltInFile[] = ":/TavrioSetting.xml";
 const char kLinkElement[] = "strLINKpath";
 const char kBrokenSuffix[] = ".broken";
+const char kRootElement[] = "PenSetting";
+const char kGroupElement[] = "Setting";
 
 struct IntSetting {
     const char* name;
@@ -88,6 +96,7 @@ const IntSetting kIntSettings[] = {
     {"fblaserhave", &OrvoToolXmlClass::fblaserhave},
     {"fbspothave", &OrvoToolXmlClass::fbspothave},
     {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
+    {"ListenToReceiver", &OrvoToolXmlClass::ListenToReceiver},
 };
 
 enum class FileState { Missing, Unusable, Broken, Usable };
@@ -129,6 +138,14 @@ bool parseSettings(const QByteArray& bytes, QDomDocument* document) {
     return withinLimits(bytes) && document->setContent(bytes, false);
 }
 
+// A document that parses but has another root, or no group for new elements to go to, would
+// run on defaults and lose every change; it counts as broken.
+bool hasSettingsGroup(const QDomDocument& document) {
+    const QDomElement root = document.documentElement();
+    return root.tagName() == QLatin1String(kRootElement) &&
+           !root.firstChildElement(QLatin1String(kGroupElement)).isNull();
+}
+
 // The document as the file stores it, in the encoding its declaration names; empty on failure.
 QByteArray serialised(const QDomDocument& document) {
     QByteArray out;
@@ -140,10 +157,33 @@ QByteArray serialised(const QDomDocument& document) {
     return stream.status() == QTextStream::Ok ? out : QByteArray();
 }
 
-// Reads a regular file whole; Missing when nothing is there, Unusable for anything else that
-// cannot be read, Usable otherwise (parsing comes later). Only regular files are read, opened
-// without blocking, so a FIFO or a device at the path can neither hang start-up nor feed it
-// endless data.
+// A group that holds this user alone: the user's own primary group of the same name, as
+// systems with a umask of 002 give every account.
+bool groupOfThisUserAlone(gid_t gid) {
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* entry = ::getgrgid(gid);
+    if (user == nullptr || entry == nullptr || user->pw_gid != gid ||
+        std::strcmp(entry->gr_name, user->pw_name) != 0)
+        return false;
+    for (char** member = entry->gr_mem; *member != nullptr; ++member) {
+        if (std::strcmp(*member, user->pw_name) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether no other account can have made or changed what info describes.
+bool ownedByThisUserAlone(const struct stat& info) {
+    return info.st_uid == ::geteuid() && (info.st_mode & S_IWOTH) == 0 &&
+           ((info.st_mode & S_IWGRP) == 0 || groupOfThisUserAlone(info.st_gid));
+}
+
+// Reads a settings file whole; Missing when nothing is there, Unusable for anything that cannot
+// be read or must not be trusted, Usable otherwise (parsing comes later). Only a regular file
+// of this user that no other account can write is read: another account's file, or a link
+// planted under the name, could point the hyperlink anywhere. It is opened without blocking
+// and without following a link, so a FIFO or a device at the path can neither hang start-up
+// nor feed it endless data.
 FileState readRegularFile(const QString& path, QByteArray* bytes) {
     if (path.isEmpty())
         return FileState::Missing;
@@ -154,13 +194,13 @@ FileState readRegularFile(const QString& path, QByteArray* bytes) {
         *bytes = resource.readAll();
         return FileState::Usable;
     }
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unusable;
     struct stat info;
     FileState state = FileState::Unusable;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ownedByThisUserAlone(info)) {
         // One byte past the limit is enough to know the file is too large.
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly)) {
@@ -176,7 +216,8 @@ Candidate examine(const QString& path) {
     Candidate candidate;
     candidate.state = readRegularFile(path, &candidate.bytes);
     if (candidate.state == FileState::Usable &&
-        !parseSettings(candidate.bytes, &candidate.document))
+        (!parseSettings(candidate.bytes, &candidate.document) ||
+         !hasSettingsGroup(candidate.document)))
         candidate.state = FileState::Broken;
     return candidate;
 }
@@ -186,76 +227,38 @@ QByteArray builtInDefault() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// A new, still nameless file in dir (a named temporary one where the file system has no
-// unnamed files); -1 when the folder takes no new files.
-int openNewFile(const QString& dir, QByteArray* tempName) {
-    const QByteArray folder = QFile::encodeName(dir);
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR))
-        return fd;
-    *tempName = folder + kFileName + ".XXXXXX";
-    return ::mkostemp(tempName->data(), O_CLOEXEC);
-}
-
-bool folderTakesNewFiles(const QString& dir) {
-    QByteArray tempName;
-    const int fd = openNewFile(dir, &tempName);
-    if (fd < 0)
-        return false;
-    if (!tempName.isEmpty())
-        ::unlink(tempName.constData());
-    ::close(fd);
-    return true;
-}
-
 // Creates path with the given content. The file is 0600 and complete before it has its name,
 // so no kill leaves it readable by others or cut; an existing file is never replaced.
 bool createPrivateFile(const QString& path, const QByteArray& bytes) {
-    QByteArray tempName;
-    const int fd = openNewFile(QFileInfo(path).absolutePath(), &tempName);
-    if (fd < 0)
-        return false;
-    const QByteArray target = QFile::encodeName(path);
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (ok && tempName.isEmpty()) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        ok = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
-                      AT_SYMLINK_FOLLOW) == 0;
-    } else if (ok) {
-        ok = ::link(tempName.constData(), target.constData()) == 0;
-    }
-    if (!tempName.isEmpty())
-        ::unlink(tempName.constData());
-    ::close(fd);
-    return ok;
+    const QFileInfo info(path);
+    CNewFile file(info.absolutePath(), 0600);
+    return ::fchmod(file.fd(), 0600) == 0 && file.write(bytes) && file.sync() &&
+           file.link(QFile::encodeName(info.fileName()));
+}
+
+// Whether the broken file may be put aside under that name: nothing is there, or a copy this
+// user put aside before. Another account's file or link there is left alone.
+bool brokenCopyMayGoTo(const QString& path) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && ownedByThisUserAlone(info);
 }
 
 // Makes dir's settings file one that reads and that later saves can replace whole: a missing
 // file is created from seed, a broken one is kept as ".broken" and replaced by the built-in
 // default. False when the folder cannot hold such a file.
 bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed) {
-    if (dir.isEmpty() || candidate->state == FileState::Unusable || !folderTakesNewFiles(dir))
+    if (dir.isEmpty() || candidate->state == FileState::Unusable || !CNewFile(dir, 0600).isOpen())
         return false;
     if (candidate->state == FileState::Usable)
         return true;
     const QString path = dir + QLatin1String(kFileName);
     QByteArray content = seed;
     if (candidate->state == FileState::Broken) {
-        const QByteArray broken = QFile::encodeName(path + QLatin1String(kBrokenSuffix));
-        if (::rename(QFile::encodeName(path).constData(), broken.constData()) != 0)
+        const QString broken = path + QLatin1String(kBrokenSuffix);
+        if (!brokenCopyMayGoTo(broken) || ::rename(QFile::encodeName(path).constData(),
+                                                   QFile::encodeName(broken).constData()) != 0)
             return false;
         content = builtInDefault();
     }
@@ -263,6 +266,92 @@ bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed) 
         return false;
     candidate->state = FileState::Usable;
     return true;
+}
+
+// Sets every element of that name where the reader reads it to value; without one, appends it
+// to each Setting group.
+void setElement(QDomDocument* document, const QString& name, const QString& value) {
+    const QDomElement root = document->documentElement();
+    bool found = false;
+    for (QDomElement group = root.firstChildElement(); !group.isNull();
+         group = group.nextSiblingElement()) {
+        for (QDomElement target = group.firstChildElement(name); !target.isNull();
+             target = target.nextSiblingElement(name)) {
+            found = true;
+            while (target.hasChildNodes())
+                target.removeChild(target.firstChild());
+            target.appendChild(document->createTextNode(value));
+        }
+    }
+    if (found)
+        return;
+    for (QDomElement group = root.firstChildElement(QLatin1String(kGroupElement)); !group.isNull();
+         group = group.nextSiblingElement(QLatin1String(kGroupElement))) {
+        QDomElement added = document->createElement(name);
+        added.appendChild(document->createTextNode(value));
+        group.appendChild(added);
+    }
+}
+
+bool hasElement(const QDomDocument& document, const QString& name) {
+    const QDomElement root = document.documentElement();
+    for (QDomElement group = root.firstChildElement(); !group.isNull();
+         group = group.nextSiblingElement()) {
+        if (!group.firstChildElement(name).isNull())
+            return true;
+    }
+    return false;
+}
+
+// The settings the built-in default holds, in its order: what every file should have a place
+// for.
+QStringList defaultElementNames() {
+    QDomDocument document;
+    QStringList names;
+    if (!parseSettings(builtInDefault(), &document))
+        return names;
+    const QDomElement group =
+        document.documentElement().firstChildElement(QLatin1String(kGroupElement));
+    for (QDomElement e = group.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String(kLinkElement) || OrvoToolXmlClass::intMember(e.tagName()))
+            names << e.tagName();
+    }
+    return names;
+}
+
+// Replaces the file at path whole with the document; false when nothing was written.
+bool writeDocument(const QString& path, QDomDocument* document) {
+    // The whole document is made in memory first, so that every write to the file can be
+    // checked: a full disk must leave the previous file as it was.
+    QByteArray out = serialised(*document);
+    QDomDocument check;
+    if (!parseSettings(out, &check)) {
+        // Characters the declared encoding lacks are written as references, and those of
+        // characters beyond the 16-bit range do not parse; UTF-8 holds every character.
+        QDomNode declaration = document->firstChild();
+        if (!declaration.isProcessingInstruction() || declaration.nodeName() != "xml")
+            return false;
+        declaration.setNodeValue(QStringLiteral("version='1.0' encoding='UTF-8'"));
+        out = serialised(*document);
+        if (!parseSettings(out, &check))
+            return false;
+    }
+
+    // The new document goes to a temporary file beside the old one and replaces it whole only
+    // once complete. QSaveFile refuses a read-only target, and a folder that takes no new files
+    // gets no save at all: writing in place there could leave a cut file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // commit() can report success after a failed flush, so each step is checked here.
+    if (file.write(out) != out.size() || !file.flush() || file.error() != QFileDevice::NoError ||
+        ::fsync(file.handle()) != 0) {
+        file.cancelWriting();
+        return false;
+    }
+    if (OrvoToolXmlClass::beforeCommitHook)
+        OrvoToolXmlClass::beforeCommitHook(file);
+    return file.commit();
 }
 
 // Puts the record at its compile-time defaults before anything reads it.
@@ -307,20 +396,49 @@ void OrvoToolXmlClass::resetToDefaults() {
     Key3P = 3;
     Key4C = 4;
     Key4P = 2;
+    ListenToReceiver = 0;
     ifirstRun = false;
     filePath = QStringLiteral("");
 }
 
+bool OrvoToolXmlClass::isOwnProgramFolder(const QString& dir, const QString& searchPath) {
+    const QString folder = QFileInfo(dir).canonicalFilePath();
+    struct stat info;
+    if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0 ||
+        !S_ISDIR(info.st_mode))
+        return false;
+    // A folder other accounts can write to is theirs as much as ours.
+    if ((info.st_mode & S_IWOTH) != 0)
+        return false;
+    // An installed copy: the programs' folder of a prefix (/usr/bin, /usr/games, ~/.local/bin,
+    // <prefix>/bin), which every program installed there shares.
+    static const QStringList kInstalledFolders = {QStringLiteral("bin"), QStringLiteral("sbin"),
+                                                  QStringLiteral("games"),
+                                                  QStringLiteral("libexec")};
+    if (kInstalledFolders.contains(QFileInfo(folder).fileName()))
+        return false;
+    // A folder the shell looks up commands in holds other programs too; an empty entry is the
+    // working folder.
+    for (const QString& entry : searchPath.split(QLatin1Char(':'))) {
+        if (QFileInfo(entry.isEmpty() ? QStringLiteral(".") : entry).canonicalFilePath() == folder)
+            return false;
+    }
+    return true;
+}
+
 void OrvoToolXmlClass::OrvoXmlRead() {
-    OrvoXmlRead(QCoreApplication::applicationDirPath(),
+    const QString appDir = QCoreApplication::applicationDirPath();
+    OrvoXmlRead(isOwnProgramFolder(appDir, qEnvironmentVariable("PATH")) ? appDir : QString(),
                 QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 }
 
 void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userConfigDir) {
-    // A file next to the executable wins. The per-user file serves installs whose folder cannot
-    // hold a file that saves replace whole (read-only, out of inodes, or a path that is not a
-    // readable file), so that settings still persist and no save ever writes in place.
-    const QString appPath = appDir + QLatin1String(kFileName);
+    // A file next to the executable wins. The per-user file serves installed copies and
+    // folders that cannot hold a file that saves replace whole (read-only, out of inodes, or a
+    // path that is not a readable file of this user), so that settings still persist and no
+    // save ever writes in place. It is seeded from the file next to the executable only when
+    // that is this user's own.
+    const QString appPath = appDir.isEmpty() ? QString() : appDir + QLatin1String(kFileName);
     Candidate app = examine(appPath);
     const QByteArray seed = app.state == FileState::Usable ? app.bytes : builtInDefault();
     QDomDocument document;
@@ -367,6 +485,19 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
                 *member = node.toElement().text().toInt(nullptr, 10);
         }
     }
+
+    // A file of an older version lacks some settings; each gets the value the record runs with,
+    // so the file says what is in force and every later change finds its element.
+    bool completed = false;
+    for (const QString& name : defaultElementNames()) {
+        if (hasElement(document, name))
+            continue;
+        const int* member = intMember(name);
+        setElement(&document, name, member ? QString::number(*member, 10) : strLINKpath);
+        completed = true;
+    }
+    if (completed)
+        writeDocument(filePath, &document);
 }
 
 void OrvoToolXmlClass::updateXmlField(QString path, QString elementName, QString value) {
@@ -374,59 +505,8 @@ void OrvoToolXmlClass::updateXmlField(QString path, QString elementName, QString
     QDomDocument document;
     if (readRegularFile(path, &bytes) != FileState::Usable || !parseSettings(bytes, &document))
         return;
-
     // Every element the reader takes under that name gets the value, so whichever one it reads
     // last, the change sticks.
-    const QDomElement root = document.documentElement();
-    bool found = false;
-    for (QDomElement group = root.firstChildElement(); !group.isNull();
-         group = group.nextSiblingElement()) {
-        for (QDomElement target = group.firstChildElement(elementName); !target.isNull();
-             target = target.nextSiblingElement(elementName)) {
-            found = true;
-            while (target.hasChildNodes())
-                target.removeChild(target.firstChild());
-            target.appendChild(document.createTextNode(value));
-        }
-    }
-    if (!found) {
-        for (QDomElement group = root.firstChildElement(QStringLiteral("Setting")); !group.isNull();
-             group = group.nextSiblingElement(QStringLiteral("Setting"))) {
-            QDomElement added = document.createElement(elementName);
-            added.appendChild(document.createTextNode(value));
-            group.appendChild(added);
-        }
-    }
-
-    // The whole document is made in memory first, so that every write to the file can be
-    // checked: a full disk must leave the previous file as it was.
-    QByteArray out = serialised(document);
-    QDomDocument check;
-    if (!parseSettings(out, &check)) {
-        // Characters the declared encoding lacks are written as references, and those of
-        // characters beyond the 16-bit range do not parse; UTF-8 holds every character.
-        QDomNode declaration = document.firstChild();
-        if (!declaration.isProcessingInstruction() || declaration.nodeName() != "xml")
-            return;
-        declaration.setNodeValue(QStringLiteral("version='1.0' encoding='UTF-8'"));
-        out = serialised(document);
-        if (!parseSettings(out, &check))
-            return;
-    }
-
-    // The new document goes to a temporary file beside the old one and replaces it whole only
-    // once complete. QSaveFile refuses a read-only target, and a folder that takes no new files
-    // gets no save at all: writing in place there could leave a cut file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    // commit() can report success after a failed flush, so each step is checked here.
-    if (file.write(out) != out.size() || !file.flush() || file.error() != QFileDevice::NoError ||
-        ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return;
-    }
-    if (beforeCommitHook)
-        beforeCommitHook(file);
-    file.commit();
+    setElement(&document, elementName, value);
+    writeDocument(path, &document);
 }

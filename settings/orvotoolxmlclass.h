@@ -38,6 +38,9 @@ public:
     static int Key3P;
     static int Key4C;
     static int Key4P;
+    // 1: the pen is heard from its receiver's own input nodes in an X11 session too (a Wayland
+    // session always does so).
+    static int ListenToReceiver;
     static bool ifirstRun;
     static QString filePath;
 
@@ -49,11 +52,17 @@ public:
     // Chooses the settings file (creating it from the built-in default on first start), sets
     // filePath and loads every known element into the record. Failures are silent.
     static void OrvoXmlRead();
-    // The same with the two candidate folders given: the application's own folder, and the
-    // per-user configuration folder used when the first cannot hold a file that saves replace
-    // whole. A file that does not parse is kept beside as "TavrioSetting.xml.broken" and
-    // replaced by the built-in default.
+    // The same with the two candidate folders given: the application's own folder (empty for
+    // none), and the per-user configuration folder used when the first cannot hold a file of
+    // this user that saves replace whole. Only a regular file owned by this user and writable
+    // by no other account is read. A file that does not parse, or lacks the root and Setting
+    // group, is kept beside as "TavrioSetting.xml.broken" and replaced by the built-in default;
+    // a good file that lacks a setting gets it with the value the record runs with.
     static void OrvoXmlRead(const QString& appDir, const QString& userConfigDir);
+    // Whether dir is a folder of the program's own (a build or an unpacked folder), where its
+    // settings may live beside it: not an installed copy's programs folder, not a folder of
+    // searchPath (PATH), not one that other accounts can write to.
+    static bool isOwnProgramFolder(const QString& dir, const QString& searchPath);
     // Stores one value in the file at path, keeping everything else of the document.
     static void updateXmlField(QString path, QString elementName, QString value);
 

@@ -11,11 +11,28 @@ fail=0
 need() { [ -e "$prefix/$1" ] || { echo "missing: $1"; fail=1; }; }
 need bin/tavrio
 need share/applications/tavrio.desktop
+need share/metainfo/com.tavrio.Tavrio.metainfo.xml
+need share/man/man1/tavrio.1.gz
+need share/doc/tavrio/copyright
+need share/doc/tavrio/changelog.gz
 need share/icons/hicolor/scalable/apps/tavrio.svg
+need lib/udev/rules.d/70-tavrio-uinput.rules
 for size in 16 32 48 64 128 256; do
     need "share/icons/hicolor/${size}x${size}/apps/tavrio.png"
 done
 [ -x "$prefix/bin/tavrio" ] || { echo "bin/tavrio is not executable"; fail=1; }
+# The receiver's rule, with the ids of this build as sysfs writes them, and nothing else.
+rule="$prefix/lib/udev/rules.d/70-tavrio-receiver.rules"
+need lib/udev/rules.d/70-tavrio-receiver.rules
+vendor=$(sed -n 's/^TAVRIO_RECEIVER_VENDOR_ID:STRING=//p' "$build_dir/CMakeCache.txt")
+match=$(printf 'SUBSYSTEM=="input", KERNEL=="event*", ATTRS{idVendor}=="%04x", ATTRS{idProduct}=="0001", TAG+="uaccess"' "$vendor")
+grep -qxF "$match" "$rule" || { echo "receiver rule: no line $match"; fail=1; }
+[ "$(grep -cv '^\(#\|$\)' "$rule")" -eq 3 ] || { echo "receiver rule: unexpected lines"; fail=1; }
 desktop-file-validate "$prefix/share/applications/tavrio.desktop" || fail=1
 grep -q '^Exec=tavrio$' "$prefix/share/applications/tavrio.desktop" || { echo "Exec line"; fail=1; }
+appstreamcli validate --no-net "$prefix/share/metainfo/com.tavrio.Tavrio.metainfo.xml" >/dev/null ||
+    { echo "AppStream data"; fail=1; }
+# Nothing of the tests or benchmarks is installed.
+extra=$(find "$prefix" -type f -path '*tst_*' -o -type f -path '*bench_*')
+[ -z "$extra" ] || { echo "installed: $extra"; fail=1; }
 exit $fail

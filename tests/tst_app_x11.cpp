@@ -6,10 +6,14 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <optional>
 
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,6 +21,7 @@
 #include "input/ckeyboardlistenerx11.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/xkeys.h"
+#include "support/xtestapplication.h"
 #include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
 
@@ -60,6 +65,7 @@ private slots:
     void serverGoingAwayEndsCleanly();
     void unusableDisplayGivesOneLine_data();
     void unusableDisplayGivesOneLine();
+    void withoutPrivateFolderOneCopyHearsThePen();
 
 private:
     // The program's stop port is gone, as after a clean end.
@@ -360,13 +366,42 @@ void TestAppX11::serverGoingAwayEndsCleanly() {
 
 void TestAppX11::unusableDisplayGivesOneLine_data() {
     QTest::addColumn<QString>("display");
-    QTest::newRow("unset") << QString();
+    QTest::addColumn<bool>("silentServer");
+    QTest::newRow("unset") << QString() << false;
     // "unix:" keeps Xlib from trying TCP.
-    QTest::newRow("no server there") << "unix:65529";
+    QTest::newRow("no server there") << "unix:65529" << false;
+    // A stopped server, or a socket another account holds under the display's name: the
+    // connection is taken and never answered. %1 is the display number.
+    QTest::newRow("a server that never answers") << ":%1" << true;
+    QTest::newRow("the same, the number padded with zeros") << ":00000000000000%1" << true;
 }
 
 void TestAppX11::unusableDisplayGivesOneLine() {
     QFETCH(QString, display);
+    QFETCH(bool, silentServer);
+    int silent = -1;
+    if (silentServer) {
+        // Xlib tries the abstract socket of a local display first; one that nobody serves.
+        for (int number = 6100; number < 6200 && silent < 0; ++number) {
+            const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(number);
+            if (QFileInfo::exists(QString::fromLatin1(name)))
+                continue;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::bind(fd, reinterpret_cast<const sockaddr*>(&address),
+                       socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()))) ==
+                    0 &&
+                ::listen(fd, 4) == 0) {
+                silent = fd;
+                display = display.arg(number);
+            } else {
+                ::close(fd);
+            }
+        }
+        QVERIFY(silent >= 0);
+    }
     QProcessEnvironment env = m_env;
     if (display.isEmpty())
         env.remove("DISPLAY");
@@ -380,22 +415,75 @@ void TestAppX11::unusableDisplayGivesOneLine() {
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     QCOMPARE(app.exitCode(), 1);
     QVERIFY2(output.count('\n') == 0 && output.contains("X display"), output.constData());
+    if (silent >= 0)
+        ::close(silent);
+}
+
+// With no private runtime folder to be had (no XDG_RUNTIME_DIR, another account's folder
+// where the temporary one would go, a cache folder that cannot be made), one copy still runs
+// and hears the pen, a second launch says why and ends, and a stop still reaches the listener.
+void TestAppX11::withoutPrivateFolderOneCopyHearsThePen() {
+    QProcessEnvironment env = m_env;
+    env.remove("XDG_RUNTIME_DIR");
+    const QString careless = m_dir.filePath("careless");
+    const passwd* user = ::getpwuid(::geteuid());
+    QVERIFY(user != nullptr);
+    const QString taken = careless + "/runtime-" + QString::fromLocal8Bit(user->pw_name);
+    QVERIFY(QDir().mkpath(taken));
+    QCOMPARE(::chmod(QFile::encodeName(taken).constData(), 0755), 0);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+    QFile blocker(m_dir.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    env.insert("TMPDIR", careless);
+    env.insert("XDG_CACHE_HOME", blocker.fileName() + "/cache");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(m_binary, QStringList());
+    QVERIFY(first.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(kMainSize).has_value(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!findWindow(kMainSize), kWait);
+
+    CKeyboardHandler observer("tavrio-e2e-observer");
+    QStringList seen;
+    connect(&observer, &CKeyboardHandler::MysignalKeyboardMessage, this,
+            [&](int code, int state) { seen << QStringLiteral("%1:%2").arg(code).arg(state); });
+    XKeys::chord(display, kA);
+    QTRY_VERIFY2_WITH_TIMEOUT(seen.join(' ').contains("56:1 96:1 96:0 56:0"),
+                              qPrintable(seen.join(' ')), kWait);
+    XKeys::chord(display, kA);
+    QTRY_VERIFY2_WITH_TIMEOUT(seen.join(' ').contains("53:1 53:0"), qPrintable(seen.join(' ')),
+                              kWait);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(m_binary, QStringList());
+    QVERIFY(second.waitForFinished(kWait));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray why = second.readAllStandardError();
+    QVERIFY2(why.contains("No private runtime folder") && why.contains("ends"), why.constData());
+    QCOMPARE(first.state(), QProcess::Running);
+
+    kill(pid_t(first.processId()), SIGTERM);
+    QVERIFY(first.waitForFinished(kWait));
+    QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+    const QByteArray output = first.readAllStandardError();
+    QVERIFY2(first.exitCode() == 0, output.right(3000).constData());
+    QVERIFY2(!output.contains("capture is off"), output.constData());
 }
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(1280, 800)) {
-        fprintf(stderr, "could not start Xvfb\n");
+    // The program under test runs as a child on the server; this process's widgets stay
+    // offscreen.
+    XTestApplication x11(argc, argv, {1280, 800}, XTestApplication::Windows::Offscreen);
+    if (!x11.started())
         return 1;
-    }
-    XInitThreads();
-    QApplication app(argc, argv);
     registerKeyboardMessageTypes();
     TestAppX11 test;
-    test.display = XOpenDisplay(nullptr);
-    const int result = QTest::qExec(&test, argc, argv);
-    XCloseDisplay(test.display);
-    return result;
+    test.display = x11.display();
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_app_x11.moc"

@@ -11,11 +11,15 @@
 class TestAutostartEntry : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void execArgument_data();
     void execArgument();
     void refusedPaths_data();
     void refusedPaths();
     void writtenEntryIsValid();
+    void desktopStartsExactlyThisBinary_data();
+    void desktopStartsExactlyThisBinary();
+    void entryThatCannotBeWritten();
     void enableAndDisable();
     void defaultFolder_data();
     void defaultFolder();
@@ -23,6 +27,14 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+void TestAutostartEntry::initTestCase() {
+    // Whatever a test forgets to name goes below the temporary folder, never the real home.
+    QVERIFY(m_dir.isValid());
+    qputenv("HOME", m_dir.filePath(QStringLiteral("home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("home/.config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", m_dir.filePath(QStringLiteral("home/.local/share")).toLocal8Bit());
+}
 
 void TestAutostartEntry::execArgument_data() {
     QTest::addColumn<QString>("path");
@@ -65,7 +77,7 @@ void TestAutostartEntry::refusedPaths() {
     QFETCH(QString, path);
     QVERIFY(CAutostartEntry::contents(path).isEmpty());
     const CAutostartEntry entry(m_dir.filePath(QStringLiteral("refused")));
-    QVERIFY(!entry.enable(path));
+    QCOMPARE(entry.enable(path), CAutostartEntry::Outcome::Refused);
     QVERIFY(!entry.exists());
 }
 
@@ -77,8 +89,9 @@ void TestAutostartEntry::writtenEntryIsValid() {
     const QString paths[] = {QStringLiteral("/usr/bin/tavrio"),
                              QStringLiteral("/opt/my apps/$x \"q\" \\ 100%/tavrio")};
     for (const QString& path : paths) {
-        const CAutostartEntry entry(m_dir.filePath(QStringLiteral("valid")));
-        QVERIFY(entry.enable(path));
+        const CAutostartEntry entry(m_dir.filePath(QStringLiteral("valid")),
+                                    m_dir.filePath(QStringLiteral("valid-data")));
+        QCOMPARE(entry.enable(path), CAutostartEntry::Outcome::Done);
         QProcess check;
         check.start(validator, {entry.filePath()});
         QVERIFY(check.waitForFinished());
@@ -87,12 +100,96 @@ void TestAutostartEntry::writtenEntryIsValid() {
     }
 }
 
+void TestAutostartEntry::desktopStartsExactlyThisBinary_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("throughLink");
+
+    QTest::newRow("plain") << "bin" << false;
+    QTest::newRow("space") << "my apps" << false;
+    QTest::newRow("percent and field codes") << "100% %f %u" << true;
+    QTest::newRow("double percent") << "a%%b" << true;
+    QTest::newRow("dollar") << "$HOME" << false;
+    QTest::newRow("quotes") << "a\"b'c" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("backquote") << "`id`" << false;
+    QTest::newRow("shell words") << "a;b&c|d>e<f*g?h#i(j)~k" << false;
+    QTest::newRow("non-ASCII") << "演示 文稿" << false;
+    QTest::newRow("equals and brackets") << "k=v [x]" << false;
+}
+
+void TestAutostartEntry::desktopStartsExactlyThisBinary() {
+    QFETCH(QString, folder);
+    QFETCH(bool, throughLink);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A stand-in for the program that notes, beside its real file, that it ran and how many
+    // arguments it got.
+    const QString binaryFolder = dir.filePath(QStringLiteral("install/") + folder);
+    QVERIFY(QDir().mkpath(binaryFolder));
+    const QString binary = binaryFolder + QStringLiteral("/tavrio");
+    QFile stub(binary);
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\necho \"$#\" > \"$(dirname \"$(readlink -f \"$0\")\")/ran\"\n");
+    stub.close();
+    QVERIFY(stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const CAutostartEntry entry(dir.filePath(QStringLiteral("autostart")),
+                                dir.filePath(QStringLiteral("data/tavrio")));
+    QCOMPARE(entry.enable(binary), CAutostartEntry::Outcome::Done);
+    QVERIFY(entry.starts(binary));
+    QCOMPARE(entry.program(), throughLink ? entry.linkPath() : binary);
+
+    const QString validator =
+        QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (!validator.isEmpty()) {
+        QProcess check;
+        check.start(validator, {entry.filePath()});
+        QVERIFY(check.waitForFinished());
+        const QByteArray said = check.readAllStandardOutput() + check.readAllStandardError();
+        QVERIFY2(check.exitCode() == 0 && said.isEmpty(), said.constData());
+    }
+    // What GNOME's and Xfce's session start does with the entry.
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("gio is not installed");
+    QProcess launch;
+    launch.start(gio, {QStringLiteral("launch"), entry.filePath()});
+    QVERIFY(launch.waitForFinished());
+    QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+    QFile ran(binaryFolder + QStringLiteral("/ran"));
+    QTRY_VERIFY(ran.exists());
+    QTRY_VERIFY(ran.size() > 0);
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    QCOMPARE(ran.readAll().trimmed(), QByteArray("0"));
+}
+
+void TestAutostartEntry::entryThatCannotBeWritten() {
+    QTemporaryDir dir;
+    // Files where the folders should be: permissions would not stop a test run as root.
+    QFile block(dir.filePath(QStringLiteral("blocked")));
+    QVERIFY(block.open(QIODevice::WriteOnly));
+    block.close();
+    const CAutostartEntry noFolder(dir.filePath(QStringLiteral("blocked/autostart")),
+                                   dir.filePath(QStringLiteral("data")));
+    QCOMPARE(noFolder.enable(QStringLiteral("/usr/bin/tavrio")), CAutostartEntry::Outcome::Failed);
+    const CAutostartEntry noLink(dir.filePath(QStringLiteral("autostart")),
+                                 dir.filePath(QStringLiteral("blocked/data")));
+    QCOMPARE(noLink.enable(QStringLiteral("/opt/100%/tavrio")), CAutostartEntry::Outcome::Failed);
+    QVERIFY(!noLink.exists());
+    // A link folder that would need a "%" itself cannot help.
+    const CAutostartEntry percentLink(dir.filePath(QStringLiteral("autostart")),
+                                      dir.filePath(QStringLiteral("50%")));
+    QCOMPARE(percentLink.enable(QStringLiteral("/opt/100%/tavrio")),
+             CAutostartEntry::Outcome::Refused);
+}
+
 void TestAutostartEntry::enableAndDisable() {
     const QString folder = m_dir.filePath(QStringLiteral("deep/config/autostart"));
     const CAutostartEntry entry(folder);
     QCOMPARE(entry.filePath(), folder + QStringLiteral("/tavrio.desktop"));
     QVERIFY(entry.disable());
-    QVERIFY(entry.enable(QStringLiteral("/usr/bin/tavrio")));
+    QCOMPARE(entry.enable(QStringLiteral("/usr/bin/tavrio")), CAutostartEntry::Outcome::Done);
     QVERIFY(entry.exists());
     // Another program's entry beside ours stays.
     QFile other(folder + QStringLiteral("/other.desktop"));

@@ -8,37 +8,20 @@
 #include "app/ctrayicon.h"
 #include "input/ckeyboardhandler.h"
 #include "support/keyboardmessagetypes.h"
+#include "support/xtestapplication.h"
 #include "support/xvfbserver.h"
 
 // Last: Xlib's macros break Qt headers included after it.
 #include <X11/Xlib.h>
 
 using Cause = CCaptureStatus::Cause;
+using Listener = CKeyboardHandler::Listener;
 Q_DECLARE_METATYPE(Cause)
+Q_DECLARE_METATYPE(Listener)
 
 namespace {
 
 const char* const kPort = "tavrio-capture-test";
-
-// The environment's session variables for the length of a scope.
-class SessionEnvironment {
-public:
-    SessionEnvironment(const QByteArray& type, const QByteArray& wayland) {
-        set("XDG_SESSION_TYPE", type);
-        set("WAYLAND_DISPLAY", wayland);
-    }
-    ~SessionEnvironment() {
-        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it)
-            it.value().isNull() ? qunsetenv(it.key()) : qputenv(it.key(), it.value());
-    }
-
-private:
-    void set(const char* name, const QByteArray& value) {
-        m_saved.insert(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    QMap<const char*, QByteArray> m_saved;
-};
 
 } // namespace
 
@@ -51,31 +34,39 @@ private slots:
     void diagnose();
     void waylandSession_data();
     void waylandSession();
+    void chooseListener_data();
+    void chooseListener();
     void causesOnRealServers();
     void noticeAndTooltip_data();
     void noticeAndTooltip();
-    void waylandSessionShowsTheNoticeOnce();
+    void noticeShowsEachNewCause();
 };
 
 void TestCaptureX11::diagnose_data() {
+    QTest::addColumn<Listener>("listener");
     QTest::addColumn<bool>("listening");
-    QTest::addColumn<bool>("wayland");
-    QTest::addColumn<bool>("records");
+    QTest::addColumn<bool>("sourceWorks");
+    QTest::addColumn<bool>("readable");
     QTest::addColumn<Cause>("cause");
-    QTest::newRow("heard") << true << false << true << Cause::NoProblem;
-    QTest::newRow("port taken") << false << false << true << Cause::AnotherCopy;
-    QTest::newRow("no RECORD") << false << false << false << Cause::NoGlobalInput;
-    // Xwayland records, but only what other X clients are typed.
-    QTest::newRow("Wayland, capture running") << true << true << true << Cause::WaylandSession;
-    QTest::newRow("Wayland, capture failed") << false << true << false << Cause::WaylandSession;
+    QTest::newRow("heard") << Listener::XRecord << true << true << true << Cause::NoProblem;
+    QTest::newRow("port taken") << Listener::XRecord << false << true << true << Cause::AnotherCopy;
+    QTest::newRow("no RECORD") << Listener::XRecord << false << false << true
+                               << Cause::NoGlobalInput;
+    QTest::newRow("receiver heard") << Listener::Evdev << true << true << true << Cause::NoProblem;
+    QTest::newRow("receiver not readable")
+        << Listener::Evdev << true << true << false << Cause::ReceiverNotReadable;
+    QTest::newRow("receiver's listener, port taken")
+        << Listener::Evdev << false << true << true << Cause::AnotherCopy;
+    QTest::newRow("no udev") << Listener::Evdev << false << false << true << Cause::NoDeviceEvents;
 }
 
 void TestCaptureX11::diagnose() {
+    QFETCH(Listener, listener);
     QFETCH(bool, listening);
-    QFETCH(bool, wayland);
-    QFETCH(bool, records);
+    QFETCH(bool, sourceWorks);
+    QFETCH(bool, readable);
     QFETCH(Cause, cause);
-    QCOMPARE(CCaptureStatus::diagnose(listening, wayland, records), cause);
+    QCOMPARE(CCaptureStatus::diagnose(listener, listening, sourceWorks, readable), cause);
 }
 
 void TestCaptureX11::waylandSession_data() {
@@ -108,6 +99,36 @@ void TestCaptureX11::waylandSession() {
     QCOMPARE(CCaptureStatus::isWaylandSession(env), wayland);
 }
 
+void TestCaptureX11::chooseListener_data() {
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<Listener>("listener");
+    QTest::newRow("X11 as it comes") << false << 0 << QByteArray() << Listener::XRecord;
+    QTest::newRow("X11, the setting") << false << 1 << QByteArray() << Listener::Evdev;
+    QTest::newRow("X11, the variable") << false << 0 << QByteArray("evdev") << Listener::Evdev;
+    QTest::newRow("X11, the variable over the setting")
+        << false << 1 << QByteArray("xrecord") << Listener::XRecord;
+    QTest::newRow("X11, the variable in capitals")
+        << false << 0 << QByteArray(" EVDEV\n") << Listener::Evdev;
+    QTest::newRow("X11, an unknown value leaves the setting")
+        << false << 1 << QByteArray("libinput") << Listener::Evdev;
+    QTest::newRow("X11, setting neither 0 nor 1")
+        << false << 2 << QByteArray() << Listener::XRecord;
+    QTest::newRow("Wayland") << true << 0 << QByteArray() << Listener::Evdev;
+    // XRecord would hear only the X clients there, never a presentation of the desktop's own.
+    QTest::newRow("Wayland, the variable asks for XRecord")
+        << true << 0 << QByteArray("xrecord") << Listener::Evdev;
+}
+
+void TestCaptureX11::chooseListener() {
+    QFETCH(bool, wayland);
+    QFETCH(int, setting);
+    QFETCH(QByteArray, environment);
+    QFETCH(Listener, listener);
+    QCOMPARE(CKeyboardHandler::chooseListener(wayland, setting, environment), listener);
+}
+
 void TestCaptureX11::causesOnRealServers() {
     // A copy already listening on the port.
     {
@@ -116,9 +137,9 @@ void TestCaptureX11::causesOnRealServers() {
         CKeyboardHandler second(kPort);
         QVERIFY(!second.isListening());
         Display* d = XOpenDisplay(nullptr);
-        QCOMPARE(
-            CCaptureStatus::diagnose(second.isListening(), false, CCaptureStatus::serverRecords(d)),
-            Cause::AnotherCopy);
+        QCOMPARE(CCaptureStatus::diagnose(Listener::XRecord, second.isListening(),
+                                          CCaptureStatus::serverRecords(d), true),
+                 Cause::AnotherCopy);
         XCloseDisplay(d);
     }
     // A server without the RECORD extension.
@@ -132,8 +153,8 @@ void TestCaptureX11::causesOnRealServers() {
         QVERIFY(!handler.isListening());
         Display* d = XOpenDisplay(nullptr);
         QVERIFY(d);
-        QCOMPARE(CCaptureStatus::diagnose(handler.isListening(), false,
-                                          CCaptureStatus::serverRecords(d)),
+        QCOMPARE(CCaptureStatus::diagnose(Listener::XRecord, handler.isListening(),
+                                          CCaptureStatus::serverRecords(d), true),
                  Cause::NoGlobalInput);
         XCloseDisplay(d);
     }
@@ -149,8 +170,11 @@ void TestCaptureX11::noticeAndTooltip_data() {
                                   << "another copy is running";
     QTest::newRow("no global input") << Cause::NoGlobalInput << "无法报告全局输入"
                                      << "this X server cannot report global input";
-    QTest::newRow("Wayland") << Cause::WaylandSession << "请暂时使用 X11 会话"
-                             << "a Wayland session: use an X11 session for now";
+    QTest::newRow("no udev") << Cause::NoDeviceEvents << "无法监视输入设备"
+                             << "input devices cannot be watched";
+    QTest::newRow("receiver not readable")
+        << Cause::ReceiverNotReadable << "70-tavrio-receiver.rules"
+        << "the receiver is plugged in but this session may not read it";
 }
 
 void TestCaptureX11::noticeAndTooltip() {
@@ -184,31 +208,34 @@ void TestCaptureX11::noticeAndTooltip() {
     QCOMPARE(tray.toolTip(), QStringLiteral("Tavrio"));
 }
 
-void TestCaptureX11::waylandSessionShowsTheNoticeOnce() {
+void TestCaptureX11::noticeShowsEachNewCause() {
+    CKeyboardHandler handler(kPort);
     CTrayIcon tray;
-    {
-        SessionEnvironment session("x11", QByteArray());
-        QVERIFY(!CaptureNotice::showIfDeaf(true, tray));
-        QCOMPARE(tray.toolTip(), QStringLiteral("Tavrio"));
-    }
-    SessionEnvironment session("wayland", "wayland-0");
-    const auto notice = CaptureNotice::showIfDeaf(true, tray);
-    QVERIFY(notice);
-    QCOMPARE(notice->cause(), Cause::WaylandSession);
+    const auto notice = CaptureNotice::follow(handler, tray);
+    QVERIFY(handler.isListening());
+    QCOMPARE(notice->cause(), Cause::NoProblem);
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(tray.toolTip(), QStringLiteral("Tavrio"));
+
+    notice->setCause(Cause::ReceiverNotReadable);
     QVERIFY(notice->isVisible());
     QVERIFY(!notice->isModal());
-    QVERIFY(tray.toolTip().contains(CCaptureStatus::text(Cause::WaylandSession)));
+    // Dismissed, it stays away while the cause is the same.
+    notice->hide();
+    notice->setCause(Cause::ReceiverNotReadable);
+    QVERIFY(!notice->isVisible());
+    notice->setCause(Cause::AnotherCopy);
+    QVERIFY(notice->isVisible());
+    QVERIFY(notice->text().contains(CCaptureStatus::text(Cause::AnotherCopy)));
+    notice->setCause(Cause::NoProblem);
+    QVERIFY(!notice->isVisible());
 }
 
 int main(int argc, char** argv) {
     // The listeners use this server; the widgets stay offscreen.
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(640, 480)) {
-        fprintf(stderr, "could not start Xvfb\n");
+    XTestApplication x11(argc, argv, {640, 480}, XTestApplication::Windows::Offscreen);
+    if (!x11.started())
         return 1;
-    }
-    XInitThreads();
-    QApplication app(argc, argv);
     registerKeyboardMessageTypes();
     TestCaptureX11 test;
     return QTest::qExec(&test, argc, argv);

@@ -1,13 +1,13 @@
 #include <QApplication>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "control/mainwindow.h"
-#include "input/ckeyboardlistenerx11.h"
 #include "settings/orvotoolxmlclass.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 
 // Last: Xlib's macros break Qt headers included after it.
 #include <X11/Xatom.h>
@@ -87,20 +87,13 @@ private:
 };
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(1024, 768)) {
-        fprintf(stderr, "could not start Xvfb\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    XTestApplication x11(argc, argv, {1024, 768});
+    if (!x11.started())
+        return 1;
     TestDesktopX11 test;
-    test.display = XOpenDisplay(nullptr);
-    const int result = QTest::qExec(&test, argc, argv);
-    XCloseDisplay(test.display);
-    CKeyboardListenerX11::shutdownInjector();
-    return result;
+    test.display = x11.display();
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_desktop_x11.moc"

@@ -526,17 +526,39 @@ void TestDispatcher::hyperlinkTarget_data() {
 
     QVERIFY(m_dir.isValid());
     const QString file = m_dir.filePath("slides one.pdf");
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    // Files named like the opener's options, in the folder the program runs in.
+    for (const QString& name :
+         {file, m_dir.filePath("-x"), m_dir.filePath("--help"), m_dir.filePath("home/talk.pdf")}) {
+        QVERIFY(QDir().mkpath(QFileInfo(name).path()));
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
     const QString url = QUrl::fromLocalFile(file).toString();
 
     QTest::newRow("file url of a file") << url << file;
     QTest::newRow("file url with a raw space") << "file://" + file << file;
     QTest::newRow("file url of a folder")
         << QUrl::fromLocalFile(m_dir.path()).toString() << m_dir.path();
+    QTest::newRow("file url of this host") << "file://localhost" + file << file;
+    QTest::newRow("file url of another host") << "file://elsewhere" + file << "";
     QTest::newRow("missing file") << QUrl::fromLocalFile(file + ".gone").toString() << "";
-    QTest::newRow("plain path") << file << "";
+    QTest::newRow("absolute path") << file << file;
+    QTest::newRow("absolute path, untidy") << m_dir.path() + "/./x/../slides one.pdf" << file;
+    QTest::newRow("missing absolute path") << file + ".gone"
+                                           << "";
+    QTest::newRow("path in the home folder") << "~/talk.pdf" << m_dir.filePath("home/talk.pdf");
+    QTest::newRow("another user's home") << "~root/talk.pdf"
+                                         << "";
+    QTest::newRow("relative file url") << "file:slides one.pdf"
+                                       << "";
+    QTest::newRow("file url that is an option") << "file:-x"
+                                                << "";
+    QTest::newRow("file url that is a long option") << "file:--help"
+                                                    << "";
+    QTest::newRow("relative path that is an option") << "-x"
+                                                     << "";
+    QTest::newRow("relative path") << "slides one.pdf"
+                                   << "";
     QTest::newRow("default text null") << "null"
                                        << "";
     QTest::newRow("empty") << ""
@@ -550,6 +572,11 @@ void TestDispatcher::hyperlinkTarget_data() {
 void TestDispatcher::hyperlinkTarget() {
     QFETCH(QString, stored);
     QFETCH(QString, target);
+    // The relative names would be found here.
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir.path()));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", m_dir.filePath("home").toLocal8Bit());
     QCOMPARE(MainWindow::hyperlinkTarget(stored), target);
 
     // The press itself hands exactly that path, as one argument, to the desktop's opener.
@@ -559,6 +586,8 @@ void TestDispatcher::hyperlinkTarget() {
     TestWindow w;
     feed(w, "^37");
     QCOMPARE(w.handovers.join('|'), target.isEmpty() ? QString() : "xdg-open " + target);
+    qputenv("HOME", home);
+    QDir::setCurrent(before);
 }
 
 void TestDispatcher::pushIntoQmlPage() {

@@ -17,6 +17,7 @@
 #include "overlays/cstrokehistory.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
+#include "settings/orvotoolxmlclass.h"
 #include "support/recordinginjector.h"
 
 namespace {
@@ -78,6 +79,16 @@ bool layerEmpty(const DrawingOverlay& overlay) {
     return true;
 }
 
+// The Q Button held long and let go, as the receiver sends it.
+void qButtonLongPress(MainWindow& w) {
+    for (int modifier : {59, 56, 58})
+        w.RecvKeboardMessage(modifier, 1);
+    w.RecvKeboardMessage(46, 1);
+    w.RecvKeboardMessage(46, 0);
+    for (int modifier : {58, 56, 59})
+        w.RecvKeboardMessage(modifier, 0);
+}
+
 // The main window with the drawing state in reach.
 class Window : public MainWindow {
 public:
@@ -116,6 +127,8 @@ private slots:
     void captionFitsItsBackground();
     void piecesMatchWholeStroke();
     void togglesAndPenKeys();
+    void qButtonClosesTheOpenBoard_data();
+    void qButtonClosesTheOpenBoard();
     void refocusAfterClose();
     void historyKeys_data();
     void historyKeys();
@@ -350,6 +363,39 @@ void TestDrawing::togglesAndPenKeys() {
     w.ClickButton();
     QVERIFY(w.annotationOpen && w.annotationForm);
     w.ClickButton();
+}
+
+void TestDrawing::qButtonClosesTheOpenBoard_data() {
+    QTest::addColumn<int>("openedWith"); // bRidoDraworBlack: 1 annotation, 0 blackboard
+    QTest::newRow("annotation open, blackboard chosen meanwhile") << 1;
+    QTest::newRow("blackboard open, annotation chosen meanwhile") << 0;
+}
+
+void TestDrawing::qButtonClosesTheOpenBoard() {
+    QFETCH(int, openedWith);
+    Window w;
+    OrvoToolXmlClass::bRidoDraworBlack = openedWith;
+    qButtonLongPress(w);
+    QCOMPARE(w.annotationOpen, openedWith == 1);
+    QCOMPARE(w.blackboardOpen, openedWith == 0);
+    QPointer<QWidget> board = openedWith == 1 ? static_cast<QWidget*>(w.annotationForm)
+                                              : static_cast<QWidget*>(w.blackboardForm);
+    QVERIFY(board && board->isVisible());
+
+    // The choice changes on the settings page while the board is up.
+    OrvoToolXmlClass::bRidoDraworBlack = 1 - openedWith;
+    qButtonLongPress(w);
+    QVERIFY(!w.annotationOpen && !w.blackboardOpen);
+    QVERIFY(w.annotationForm.isNull() && w.blackboardForm.isNull());
+    QTRY_VERIFY(board.isNull());
+
+    // The next press opens the new choice.
+    qButtonLongPress(w);
+    QCOMPARE(w.annotationOpen, openedWith == 0);
+    QCOMPARE(w.blackboardOpen, openedWith == 1);
+    qButtonLongPress(w);
+    QVERIFY(!w.annotationOpen && !w.blackboardOpen);
+    OrvoToolXmlClass::bRidoDraworBlack = 1;
 }
 
 void TestDrawing::refocusAfterClose() {

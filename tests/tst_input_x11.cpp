@@ -1,13 +1,15 @@
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QScopeGuard>
+#include <QThread>
 #include <QWidget>
 #include <QtTest>
 
@@ -16,7 +18,7 @@
 #include "input/cxtestinjector.h"
 #include "input/iinputinjector.h"
 #include "support/xkeys.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -140,26 +142,23 @@ private slots:
 
     // A process killed while it taps must never leave the key held in the server.
     void killedWhileTappingLeavesNothingHeld() {
-        // The taps come as fast as the server takes them; delivered to our own window they
-        // would be more than a slow build of this test can handle while it waits. Nobody has
-        // the keyboard meanwhile, and the server's key state is all that is looked at.
+        // With the focus on no window the server drops the taps instead of flooding this
+        // process with them; its key state still shows every one.
         XSetInputFocus(m_display, None, RevertToNone, CurrentTime);
         XSync(m_display, False);
-        const auto giveBack = qScopeGuard([this] {
-            XSetInputFocus(m_display, m_target.winId(), RevertToParent, CurrentTime);
-            XSync(m_display, False);
-            QTRY_VERIFY(m_target.isActiveWindow());
-        });
         for (int round = 0; round < 40; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {"--tap-loop"});
             QVERIFY(child.waitForStarted());
-            QTest::qWait(20 + QRandomGenerator::global()->bounded(60));
+            // Its first tap is through; it is killed at some moment of the ones after.
+            QVERIFY(child.waitForReadyRead(30000));
+            QThread::usleep(QRandomGenerator::global()->bounded(20000));
             child.kill();
             QVERIFY(child.waitForFinished());
-            XSync(m_display, False);
-            QVERIFY2(!keyHeld(kPageUp), qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(keyComesUp(kPageUp), qPrintable(QStringLiteral("round %1").arg(round)));
         }
+        m_target.activateWindow();
+        QTRY_VERIFY(m_target.isActiveWindow());
     }
 
     void showDesktopToggles_data() {
@@ -346,30 +345,40 @@ private:
         XQueryKeymap(m_display, keys);
         return keys[keycode / 8] & (1 << (keycode % 8));
     }
+    // The server may still be working through taps a killed client had sent, so the key can
+    // show as held for a moment; one left held never comes up.
+    bool keyComesUp(unsigned keycode) {
+        const QDeadlineTimer deadline(5000);
+        while (keyHeld(keycode)) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::usleep(1000);
+        }
+        return true;
+    }
 
 private:
     Target m_target;
 };
 
 int main(int argc, char** argv) {
-    // The child of killedWhileTappingLeavesNothingHeld: taps until it is killed.
+    // The child of killedWhileTappingLeavesNothingHeld: says when its first tap is through and
+    // taps on until it is killed, or ends by itself after far more taps than a round lasts.
     if (argc > 1 && std::strcmp(argv[1], "--tap-loop") == 0) {
-        for (;;)
+        CKeyboardListenerX11::SetPageUp();
+        std::puts("tapping");
+        std::fflush(stdout);
+        for (int tap = 0; tap < 100000; ++tap)
             CKeyboardListenerX11::SetPageUp();
+        CKeyboardListenerX11::shutdownInjector();
+        return 0;
     }
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(800, 600)) {
-        fprintf(stderr, "could not start Xvfb\n");
+    XTestApplication x11(argc, argv, {800, 600});
+    if (!x11.started())
         return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication app(argc, argv);
     TestInputX11 test;
-    test.m_display = XOpenDisplay(nullptr);
-    const int result = QTest::qExec(&test, argc, argv);
-    XCloseDisplay(test.m_display);
-    CKeyboardListenerX11::shutdownInjector();
-    return result;
+    test.m_display = x11.display();
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_input_x11.moc"

@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStringList>
@@ -21,6 +20,8 @@
 #include "input/ckeyboardmessage.h"
 #include "input/cmessageport.h"
 #include "support/keyboardmessagetypes.h"
+#include "support/listenerkeys.h"
+#include "support/listenerthreads.h"
 #include "support/xvfbserver.h"
 
 #include <grp.h>
@@ -39,12 +40,10 @@ namespace {
 
 // F12; ends every recorded sequence, so a test knows everything before it has arrived.
 constexpr int kSentinelX = 96;
-constexpr int kSentinelMac = 111;
 constexpr int kTimeoutMs = 10000;
 
-QString keyText(int code, int state) {
-    return QStringLiteral("key %1 %2").arg(code).arg(state);
-}
+using ListenerKeys::keyText;
+using ListenerKeys::kSentinelMac;
 
 QString mouseText(int action, int x, int y) {
     return QStringLiteral("mouse %1 %2 %3").arg(action).arg(x).arg(y);
@@ -66,13 +65,7 @@ public:
     // Sentinel releases seen so far.
     int sentinels = 0;
 
-    // The events before the last sentinel.
-    QStringList beforeSentinel() const {
-        const bool ends = events.size() >= 2 &&
-                          events.at(events.size() - 2) == keyText(kSentinelMac, 1) &&
-                          events.last() == keyText(kSentinelMac, 0);
-        return ends ? events.mid(0, events.size() - 2) : QStringList({"no sentinel at the end"});
-    }
+    QStringList beforeSentinel() const { return ListenerKeys::beforeSentinel(events); }
 
 private:
     void add(const QString& text) {
@@ -108,18 +101,6 @@ private:
     static inline std::atomic<int> s_count{0};
     QtMessageHandler m_previous = nullptr;
 };
-
-// Listener threads of this process, found by the name the handler gives them.
-int listenerThreads() {
-    int count = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "tavrio-input")
-            ++count;
-    }
-    return count;
-}
 
 bool portIsFree(const QByteArray& name) {
     CMessagePort port;
@@ -219,43 +200,18 @@ void TestListenerX11::init() {
 }
 
 void TestListenerX11::keysArriveInOrder_data() {
-    QTest::addColumn<int>("xKeycode");
-    QTest::addColumn<int>("macCode");
-    QTest::newRow("A") << 38 << 0;
-    QTest::newRow("S") << 39 << 1;
-    QTest::newRow("D") << 40 << 2;
-    QTest::newRow("G") << 42 << 5;
-    QTest::newRow("Y") << 29 << 16;
-    QTest::newRow("I") << 31 << 34;
-    QTest::newRow("L") << 46 << 37;
-    QTest::newRow("J") << 44 << 38;
-    QTest::newRow("K") << 45 << 40;
-    QTest::newRow("Page Up") << 112 << 116;
-    QTest::newRow("Page Down") << 117 << 121;
-    QTest::newRow("F11") << 95 << 103;
-    QTest::newRow("Return") << 36 << 36;
-    QTest::newRow("Escape") << 9 << 53;
-    QTest::newRow("left Shift") << 50 << 56;
-    QTest::newRow("left Alt") << 64 << 58;
-    QTest::newRow("left Control") << 37 << 59;
-    QTest::newRow("right Shift") << 62 << 60;
-    QTest::newRow("right Alt") << 108 << 61;
-    QTest::newRow("right Control") << 105 << 62;
-    QTest::newRow("left Super") << 133 << 55;
-    QTest::newRow("right Super") << 134 << 54;
-    QTest::newRow("Print, unmapped") << 107 << 0x1000 + 107;
-    // X keycodes that equal the macOS modifier codes must not come out as modifiers.
-    QTest::newRow("B, X keycode 56") << 56 << 11;
-    QTest::newRow("M, X keycode 58") << 58 << 46; // also a pen key
-    QTest::newRow("comma, X keycode 59") << 59 << 43;
+    ListenerKeys::addRows();
 }
 
 void TestListenerX11::keysArriveInOrder() {
-    QFETCH(int, xKeycode);
-    QFETCH(int, macCode);
-    tap(xKeycode);
+    QFETCH(QList<int>, xKeycodes);
+    QFETCH(QStringList, messages);
+    for (int xKeycode : xKeycodes)
+        key(xKeycode, true);
+    for (auto it = xKeycodes.crbegin(); it != xKeycodes.crend(); ++it)
+        key(*it, false);
     QVERIFY(settle(*m_recorder));
-    QCOMPARE(m_recorder->beforeSentinel(), QStringList({keyText(macCode, 1), keyText(macCode, 0)}));
+    QCOMPARE(m_recorder->beforeSentinel(), messages);
     QVERIFY(m_recorder->allOnGuiThread);
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include <QColor>
@@ -5,10 +7,15 @@
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QSignalSpy>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
+#include "control/ccolorscale.h"
+#include "control/mainwindow.h"
 #include "overlays/colorvalue.h"
 
 // The main settings page on its own: what it sends for pushes and clicks, and what it shows.
@@ -16,14 +23,12 @@
 
 namespace {
 
-class ColorScale : public QObject {
-    Q_OBJECT
-public:
-    Q_INVOKABLE QColor color(int value) const { return colorFromValue(value); }
-};
-
 class WindowStub : public QObject {
     Q_OBJECT
+public:
+    Q_INVOKABLE bool hyperlinkOpens(const QString& stored) const {
+        return !MainWindow::hyperlinkTarget(stored).isEmpty();
+    }
 signals:
     void signalchangetext();
 };
@@ -80,17 +85,22 @@ private slots:
     void selectorKeepsItsChoiceOverLanguageChange();
     void previewsDrawTheChosenValues_data();
     void previewsDrawTheChosenValues();
+    void linkFieldSaysWhenItOpensNothing_data();
+    void linkFieldSaysWhenItOpensNothing();
+    void colourTracksShowTheColourTheySet_data();
+    void colourTracksShowTheColourTheySet();
 
 private:
     QQuickItem* item(const char* name) const;
     void push(const QString& args);
     void clickItem(const char* name);
 
-    ColorScale scale;
+    CColorScale scale;
     WindowStub window;
     MessageLog log;
     std::unique_ptr<QQuickView> view;
     QQuickItem* root = nullptr;
+    QTemporaryDir m_dir;
 };
 
 void TestMainPage::init() {
@@ -335,6 +345,89 @@ void TestMainPage::previewsDrawTheChosenValues() {
     else
         QVERIFY2(qFuzzyCompare(value.toDouble(), expected.toDouble()),
                  qPrintable(value.toString()));
+}
+
+void TestMainPage::linkFieldSaysWhenItOpensNothing_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("missing");
+
+    const QString here = m_dir.filePath(QStringLiteral("talk.pdf"));
+    QFile file(here);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QTest::newRow("file that exists") << here << false;
+    QTest::newRow("its file url") << QUrl::fromLocalFile(here).toString() << false;
+    QTest::newRow("file that does not") << here + ".gone" << true;
+    QTest::newRow("relative file url") << "file:talk.pdf" << true;
+    QTest::newRow("web address") << "https://example.invalid/" << true;
+    QTest::newRow("nothing") << "null" << false;
+}
+
+void TestMainPage::linkFieldSaysWhenItOpensNothing() {
+    QFETCH(QString, link);
+    QFETCH(bool, missing);
+    push("20," + link + ",0");
+    clickItem("key5Marker");
+    QQuickItem* hint = item("linkHint");
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    const QString text = hint->property("text").toString();
+    QCOMPARE(text != QStringLiteral("单击C键可快速打开程序/文件"), missing);
+    const QColor colour = hint->property("color").value<QColor>();
+    // Red where it warns, white where it tells what the field is for.
+    QCOMPARE(colour.red() > colour.green() + 40, missing);
+}
+
+void TestMainPage::colourTracksShowTheColourTheySet_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QByteArray>("slider");
+    QTest::newRow("laser") << 0 << QByteArray("laserColorSlider");
+    QTest::newRow("magnifier") << 2 << QByteArray("magnifierColorSlider");
+}
+
+void TestMainPage::colourTracksShowTheColourTheySet() {
+    QFETCH(int, panel);
+    QFETCH(QByteArray, slider);
+    clickItem("key2Marker");
+    push(QStringLiteral("19,%1,0").arg(panel));
+    QQuickItem* control = item(slider.constData());
+    QVERIFY(control);
+    QTRY_VERIFY(control->isVisible());
+    // The control alone: the page is larger than the test's screen.
+    const QSharedPointer<QQuickItemGrabResult> grab = control->grabToImage();
+    QVERIFY(grab);
+    QSignalSpy ready(grab.data(), &QQuickItemGrabResult::ready);
+    QVERIFY(ready.wait());
+    const QImage shot = grab->image();
+    // The track runs between the handle's two outermost centres, 9 px in from each end.
+    const QPointF left(9, control->height() / 2);
+    const double length = control->width() - 18;
+    const int y = int(left.y());
+    const int maxValue = control->property("maxsize").toInt();
+    const auto channelsApart = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    const double handle = control->property("curValue").toInt() * length / maxValue;
+    int compared = 0;
+    // Away from the rounded ends and from the handle, which covers the track.
+    for (int px = 3; px < int(length) - 3; ++px) {
+        if (std::abs(px - handle) < 10)
+            continue;
+        // The values this pixel column covers; where the scale jumps inside it, the pixel is a
+        // blend and says nothing.
+        const int first = int(px * maxValue / length), last = int((px + 1) * maxValue / length);
+        if (channelsApart(colorFromValue(first), colorFromValue(last)) > 24)
+            continue;
+        const QColor shown = shot.pixelColor(int(left.x()) + px, y);
+        const QColor set = colorFromValue((first + last) / 2);
+        QVERIFY2(channelsApart(shown, set) <= 24,
+                 qPrintable(QStringLiteral("at %1 (value %2): shown %3, sets %4")
+                                .arg(px)
+                                .arg((first + last) / 2)
+                                .arg(shown.name(), set.name())));
+        ++compared;
+    }
+    QVERIFY(compared > length / 2);
 }
 
 QTEST_MAIN(TestMainPage)

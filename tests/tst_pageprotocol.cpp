@@ -1,8 +1,13 @@
+#include <climits>
+
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,6 +15,7 @@
 
 #include "app/cautostartentry.h"
 #include "control/mainwindow.h"
+#include "control/windowgeometry.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/recordingpage.h"
 
@@ -25,6 +31,7 @@ public:
     using MainWindow::longKeyArmed;
     using MainWindow::mainPageRoot;
     using MainWindow::setPageRoot;
+    using MainWindow::showReceiverState;
 };
 
 } // namespace
@@ -45,11 +52,20 @@ private slots:
     void ignoredMessagesWriteNothing();
     void pageSwitching();
     void everyCloseHides();
+    void minimisedWindowEndsTheKeyTest();
+    void movedWithinTheScreens_data();
+    void movedWithinTheScreens();
+    void centredOnTheScreen_data();
+    void centredOnTheScreen();
     void moveWindow();
     void initialPushOrder();
     void languageSwitchRepeatsPushOnce();
+    void receiverLabel_data();
+    void receiverLabel();
     void autostart_data();
     void autostart();
+    void switchShowsTheEntry_data();
+    void switchShowsTheEntry();
 
 private:
     QByteArray settingsFile() const;
@@ -276,26 +292,103 @@ void TestPageProtocol::everyCloseHides() {
         [&] { w.recvSwitchres(QStringLiteral("Exit"), QStringLiteral("0"), QStringLiteral("0")); },
         [&] { w.recvSwitchres(QStringLiteral("Min"), QStringLiteral("a"), QStringLiteral("b")); },
         [&] { QVERIFY(!w.close()); },
+        [&] { w.hide(); },
     };
     for (const auto& close : closes) {
         w.show();
         w.recvSwitchres(QStringLiteral("KeyTextWindow"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(w.keyTestShown);
         close();
         QVERIFY(!w.isVisible());
-        // Pages keep their state behind a hidden window.
+        // The pen keys act again however the window went; the page keeps its state.
+        QVERIFY(!w.keyTestShown);
         QVERIFY(w.keyTestPage()->isVisibleTo(&w));
+        // Shown again on the key-test page, the key test goes on.
+        w.show();
         QVERIFY(w.keyTestShown);
+        w.recvSwitchres(QStringLiteral("MainWindow"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(!w.keyTestShown);
     }
     QCoreApplication::processEvents();
     QCOMPARE(quits.count(), 0);
     QCOMPARE(settingsFile(), before);
 }
 
-void TestPageProtocol::moveWindow() {
+void TestPageProtocol::minimisedWindowEndsTheKeyTest() {
     TestWindow w;
-    w.move(100, 200);
-    w.recvQmlMoveWindow(15, -20, 999, 999);
-    QCOMPARE(w.pos(), QPoint(115, 180));
+    w.show();
+    w.recvSwitchres(QStringLiteral("KeyTextWindow"), QStringLiteral("0"), QStringLiteral("0"));
+    w.setWindowState(Qt::WindowMinimized);
+    QVERIFY(!w.keyTestShown);
+    w.setWindowState(Qt::WindowNoState);
+    QVERIFY(w.keyTestShown);
+}
+
+void TestPageProtocol::movedWithinTheScreens_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<QRect>("screens");
+    QTest::addColumn<QPoint>("to");
+
+    const QRect hd(0, 0, 1920, 1080);
+    QTest::newRow("inside") << QPoint(100, 200) << 15 << -20 << hd << QPoint(115, 180);
+    QTest::newRow("stopped at the right and bottom")
+        << QPoint(900, 400) << 500 << 500 << hd << QPoint(921, 430);
+    QTest::newRow("stopped at the left and top")
+        << QPoint(10, 10) << -50 << -50 << hd << QPoint(0, 0);
+    QTest::newRow("largest offsets")
+        << QPoint(100, 100) << INT_MAX << INT_MAX << hd << QPoint(921, 430);
+    QTest::newRow("smallest offsets")
+        << QPoint(100, 100) << INT_MIN << INT_MIN << hd << QPoint(0, 0);
+    QTest::newRow("from the far end")
+        << QPoint(INT_MAX, INT_MIN) << INT_MAX << INT_MIN << hd << QPoint(921, 0);
+    QTest::newRow("onto a screen left of the origin")
+        << QPoint(0, 0) << -1500 << 0 << QRect(-1920, 0, 3840, 1080) << QPoint(-1500, 0);
+    QTest::newRow("screens off the origin")
+        << QPoint(1920, 0) << -100 << 0 << QRect(1920, 0, 1920, 1080) << QPoint(1920, 0);
+    QTest::newRow("screen smaller than the window")
+        << QPoint(0, 0) << 50 << 50 << QRect(0, 0, 800, 600) << QPoint(0, 0);
+}
+
+void TestPageProtocol::movedWithinTheScreens() {
+    QFETCH(QPoint, from);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(QRect, screens);
+    QFETCH(QPoint, to);
+    QCOMPARE(movedWithin(from, dx, dy, QSize(999, 650), screens), to);
+}
+
+void TestPageProtocol::centredOnTheScreen_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("at");
+
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1080) << QPoint(460, 215);
+    QTest::newRow("primary right of another") << QRect(1920, 0, 1920, 1080) << QPoint(2380, 215);
+    QTest::newRow("below a panel") << QRect(0, 32, 1280, 768) << QPoint(140, 91);
+    QTest::newRow("smaller than the window") << QRect(0, 0, 800, 600) << QPoint(0, 0);
+}
+
+void TestPageProtocol::centredOnTheScreen() {
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, at);
+    QCOMPARE(centredIn(QSize(999, 650), screen), at);
+}
+
+void TestPageProtocol::moveWindow() {
+    // Every page's header drags the window through the same message.
+    TestWindow w;
+    w.show();
+    const QRect screens = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    QCOMPARE(w.pos(), centredIn(w.size(), QGuiApplication::primaryScreen()->availableGeometry()));
+    for (QQuickWidget* page : {w.mainPage(), w.helpPage(), w.setPage(), w.keyTestPage()}) {
+        QObject* root = page->rootObject();
+        QVERIFY(QMetaObject::invokeMethod(root, "qmlSignal", Q_ARG(int, INT_MAX),
+                                          Q_ARG(int, INT_MIN), Q_ARG(int, 0), Q_ARG(int, 0)));
+        QCOMPARE(w.pos(), movedWithin(QPoint(), INT_MAX, INT_MIN, w.size(), screens));
+        w.move(screens.topLeft());
+    }
 }
 
 void TestPageProtocol::initialPushOrder() {
@@ -314,7 +407,10 @@ void TestPageProtocol::initialPushOrder() {
     Xml::bRidoDraworBlack = 0;
     Xml::ComModestyle = 2;
     Xml::strLINKpath = QStringLiteral("/x");
+    // The switch shows the login entry, so there is one.
     Xml::AutoStart = 1;
+    QCOMPARE(CAutostartEntry().enable(QCoreApplication::applicationFilePath()),
+             CAutostartEntry::Outcome::Done);
     Xml::fbmousehave = 1;
     Xml::fblaserhave = 0;
     Xml::fbspothave = 1;
@@ -342,7 +438,7 @@ void TestPageProtocol::languageSwitchRepeatsPushOnce() {
     w.setPageRoot = &set;
     QSignalSpy changed(&w, &MainWindow::signalchangetext);
     auto label = w.findChild<QLabel*>(QStringLiteral("label"));
-    QCOMPARE(label->text(), QStringLiteral("(未连接)"));
+    QCOMPARE(label->text(), QStringLiteral("(此版本无法识别接收器)"));
 
     // Two switches in a row: the repeat of the first is replaced by that of the second.
     w.recvSwitchres(QStringLiteral("set_language"), QStringLiteral("1"), QStringLiteral("0"));
@@ -357,30 +453,61 @@ void TestPageProtocol::languageSwitchRepeatsPushOnce() {
     QTest::qWait(400);
     QCOMPARE(main.pushes.count(QStringLiteral("2:%1:0").arg(Xml::SportLightTran)), 1);
     QVERIFY(changed.count() >= 1);
-    QCOMPARE(label->text(), QStringLiteral("(Not connected)"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("MainWindow"));
+    QCOMPARE(label->text(), QStringLiteral("(Receiver not recognised in this build)"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tavrio"));
     QCOMPARE(MainWindow::tr("长按"), QStringLiteral("Long Press"));
 
     w.recvSwitchres(QStringLiteral("set_language"), QStringLiteral("0"), QStringLiteral("0"));
-    QTRY_COMPARE(label->text(), QStringLiteral("(未连接)"));
+    QTRY_COMPARE(label->text(), QStringLiteral("(此版本无法识别接收器)"));
     QCOMPARE(MainWindow::tr("长按"), QStringLiteral("长按"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tavrio"));
+}
+
+void TestPageProtocol::receiverLabel_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<bool>("recognisable");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("plugged in") << true << true << "(连接中)"
+                                << "#00FF57";
+    QTest::newRow("known receiver absent") << false << true << "(未连接)"
+                                           << "#FF7A7A";
+    // The build's placeholder id: no receiver can be recognised, so nothing is wrong in red.
+    QTest::newRow("cannot be recognised") << false << false << "(此版本无法识别接收器)"
+                                          << "#A6A6A6";
+}
+
+void TestPageProtocol::receiverLabel() {
+    QFETCH(bool, connected);
+    QFETCH(bool, recognisable);
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    TestWindow w;
+    w.showReceiverState(connected, recognisable);
+    auto label = w.findChild<QLabel*>(QStringLiteral("label"));
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->styleSheet(), "color: " + colour);
 }
 
 void TestPageProtocol::autostart_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("blocked");
     QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("problem");
 
-    QTest::newRow("on") << "true" << false << 1;
-    QTest::newRow("off") << "false" << false << 0;
-    QTest::newRow("capitals are off") << "TRUE" << false << 0;
-    QTest::newRow("folder cannot be made") << "true" << true << 0;
+    QTest::newRow("on") << "true" << false << 1 << 0;
+    QTest::newRow("off") << "false" << false << 0 << 0;
+    QTest::newRow("capitals are off") << "TRUE" << false << 0 << 0;
+    // The page is told why the switch stays off.
+    QTest::newRow("folder cannot be made") << "true" << true << 0 << 2;
 }
 
 void TestPageProtocol::autostart() {
     QFETCH(QString, value);
     QFETCH(bool, blocked);
     QFETCH(int, stored);
+    QFETCH(int, problem);
 
     const QString folder = m_dir.filePath(QStringLiteral("config/autostart"));
     const CAutostartEntry entry(folder);
@@ -391,7 +518,7 @@ void TestPageProtocol::autostart() {
         QVERIFY(block.open(QIODevice::WriteOnly));
     } else {
         // An entry from before, which "off" must remove.
-        QVERIFY(entry.enable(QStringLiteral("/old/tavrio")));
+        QCOMPARE(entry.enable(QStringLiteral("/old/tavrio")), CAutostartEntry::Outcome::Done);
     }
     Xml::AutoStart = 1 - stored;
 
@@ -403,7 +530,8 @@ void TestPageProtocol::autostart() {
 
     QCOMPARE(Xml::AutoStart, stored);
     QCOMPARE(element(QStringLiteral("AutoStart")), QString::number(stored));
-    QCOMPARE(set.pushes, QStringList({QStringLiteral("set_autostart:%1:0").arg(stored)}));
+    QCOMPARE(set.pushes,
+             QStringList({QStringLiteral("set_autostart:%1:%2").arg(stored).arg(problem)}));
     QCOMPARE(entry.exists(), stored == 1);
     if (stored == 1) {
         QFile file(entry.filePath());
@@ -411,6 +539,60 @@ void TestPageProtocol::autostart() {
         const QByteArray exec = "\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n";
         QVERIFY(QFileInfo(QCoreApplication::applicationFilePath()).isAbsolute());
         QVERIFY2(file.readAll().contains(exec), exec.constData());
+    }
+}
+
+void TestPageProtocol::switchShowsTheEntry_data() {
+    QTest::addColumn<int>("storedBefore");
+    QTest::addColumn<QString>("entryStarts");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("entryAfter");
+
+    const QString self = QStringLiteral("self");
+    const QString gone = QStringLiteral("/nowhere/tavrio");
+    const QString other = QStringLiteral("other");
+    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self;
+    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString();
+    QTest::newRow("binary moved") << 1 << gone << 1 << self;
+    QTest::newRow("binary moved, wanted off") << 0 << gone << 0 << gone;
+    QTest::newRow("entry of another copy") << 1 << other << 0 << other;
+}
+
+void TestPageProtocol::switchShowsTheEntry() {
+    QFETCH(int, storedBefore);
+    QFETCH(QString, entryStarts);
+    QFETCH(int, shown);
+    QFETCH(QString, entryAfter);
+
+    const QString self = QCoreApplication::applicationFilePath();
+    // Another copy of the program, which exists.
+    const QString other = m_dir.filePath(QStringLiteral("other/tavrio"));
+    QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+    QVERIFY(QFile::copy(self, other));
+    const auto path = [&](const QString& name) {
+        return name == QLatin1String("self") ? self : name == QLatin1String("other") ? other : name;
+    };
+    const CAutostartEntry entry;
+    if (!entryStarts.isEmpty())
+        QCOMPARE(entry.enable(path(entryStarts)), CAutostartEntry::Outcome::Done);
+    Xml::AutoStart = storedBefore;
+    Xml::updateXmlField(Xml::filePath, QStringLiteral("AutoStart"), QString::number(storedBefore));
+
+    TestWindow w;
+    auto* toggle =
+        w.setPage()->rootObject()->findChild<QObject*>(QStringLiteral("autoStartSwitch"));
+    QVERIFY(toggle);
+    QCOMPARE(toggle->property("myChecked").toBool(), shown == 1);
+    QCOMPARE(Xml::AutoStart, shown);
+    QCOMPARE(element(QStringLiteral("AutoStart")), QString::number(shown));
+    QCOMPARE(entry.program(), path(entryAfter));
+
+    // Removed while the window runs: the settings page shows it when it is opened.
+    if (entry.exists()) {
+        QVERIFY(QFile::remove(entry.filePath()));
+        w.recvSwitchres(QStringLiteral("SetWindow"), QStringLiteral("0"), QStringLiteral("0"));
+        QVERIFY(!toggle->property("myChecked").toBool());
+        QCOMPARE(Xml::AutoStart, 0);
     }
 }
 

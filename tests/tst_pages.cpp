@@ -290,12 +290,12 @@ void TestPages::everyPageFollowsTheLanguage() {
     auto* label = w.findChild<QLabel*>(QStringLiteral("label"));
     // The catalogue installed last in the constructor reaches the pages with the event loop.
     QTRY_VERIFY(showsText(widget, chinese));
-    QCOMPARE(label->text(), QStringLiteral("(未连接)"));
+    QCOMPARE(label->text(), QStringLiteral("(此版本无法识别接收器)"));
 
     // As the settings page sends it.
     w.recvSwitchres(QStringLiteral("set_language"), QStringLiteral("1"), QStringLiteral("0"));
     QTRY_VERIFY(showsText(widget, english));
-    QCOMPARE(label->text(), QStringLiteral("(Not connected)"));
+    QCOMPARE(label->text(), QStringLiteral("(Receiver not recognised in this build)"));
     w.recvDeviceConected();
     w.recvSwitchres(QStringLiteral("set_language"), QStringLiteral("0"), QStringLiteral("0"));
     QTRY_VERIFY(showsText(widget, chinese));

@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWidget>
-#include <QQuickWindow>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -11,7 +10,7 @@
 
 #include "control/mainwindow.h"
 #include "settings/orvotoolxmlclass.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 
 namespace {
 
@@ -76,7 +75,10 @@ QImage TestPagesX11::shoot(int language, const QString& page) {
     if (!QTest::qWaitForWindowExposed(&w))
         return QImage();
     // A key's marker opens its panel; the about panel is behind its menu button.
-    const QHash<QString, QPoint> markers = {{QStringLiteral("key2"), QPoint(690, 318)},
+    const QHash<QString, QPoint> markers = {{QStringLiteral("key1"), QPoint(310, 467)},
+                                            {QStringLiteral("key2"), QPoint(690, 318)},
+                                            {QStringLiteral("key3"), QPoint(310, 263)},
+                                            {QStringLiteral("key4"), QPoint(690, 220)},
                                             {QStringLiteral("key5"), QPoint(310, 135)}};
     if (markers.contains(page)) {
         QTest::mouseClick(w.mainPage()->quickWindow(), Qt::LeftButton, {}, markers.value(page));
@@ -99,8 +101,8 @@ void TestPagesX11::pages_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("page");
     for (int language : {0, 1}) {
-        for (const char* page :
-             {"main", "key2", "key5", "HelpWindow", "SetWindow", "about", "KeyTextWindow"}) {
+        for (const char* page : {"main", "key1", "key2", "key3", "key4", "key5", "HelpWindow",
+                                 "SetWindow", "about", "KeyTextWindow"}) {
             QTest::addRow("%s %s", page, language == 0 ? "Chinese" : "English")
                 << language << QString::fromLatin1(page);
         }
@@ -120,8 +122,8 @@ void TestPagesX11::pages() {
 
 void TestPagesX11::languagesDiffer_data() {
     QTest::addColumn<QString>("page");
-    for (const char* page :
-         {"main", "key2", "key5", "HelpWindow", "SetWindow", "about", "KeyTextWindow"})
+    for (const char* page : {"main", "key1", "key2", "key3", "key4", "key5", "HelpWindow",
+                             "SetWindow", "about", "KeyTextWindow"})
         QTest::newRow(page) << QString::fromLatin1(page);
 }
 
@@ -135,17 +137,10 @@ void TestPagesX11::languagesDiffer() {
 }
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(1280, 800)) {
-        fprintf(stderr, "could not start Xvfb\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // As the program itself draws its pages.
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
-    QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    XTestApplication x11(argc, argv, {1280, 800});
+    if (!x11.started())
+        return 1;
     TestPagesX11 test;
     return QTest::qExec(&test, argc, argv);
 }

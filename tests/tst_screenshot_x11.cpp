@@ -1,17 +1,29 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "control/mainwindow.h"
 #include "overlays/pizhuform.h"
-#include "support/xvfbserver.h"
+#include "overlays/promptwindow.h"
+#include "support/tmpfsfolder.h"
+#include "support/writefailure.h"
+#include "support/xtestapplication.h"
 
 namespace {
 
@@ -21,6 +33,53 @@ QDateTime at(const QString& text) {
     return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 
+constexpr uid_t kOtherAccount = 65534;
+const char kDay[] = "20260601";
+const char kShot[] = "20260601093015.png";
+
+QDateTime shotTime() {
+    return QDateTime(QDate(2026, 6, 1), QTime(9, 30, 15, 100));
+}
+
+enum Planted { DanglingLink, LinkToOurFile, ForeignDayLink, ForeignTavrioLink, OwnDayLink };
+enum Blocked { Writable, ReadOnlyFolder, FileInTheWay };
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                               QDir::NoDotAndDotDot);
+}
+
+bool giveAway(const QString& path) {
+    return ::lchown(QFile::encodeName(path).constData(), kOtherAccount, kOtherAccount) == 0;
+}
+
+// A picture that compresses badly, so that its PNG needs several pages.
+QPixmap noise(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    return QPixmap::fromImage(image);
+}
+
+// The main window with the tool notice in reach.
+class Window : public MainWindow {
+public:
+    using MainWindow::screenshotPress;
+    using MainWindow::toolNotice;
+};
+
 } // namespace
 
 // Screenshots on a real X server whose screen is shown at twice the density.
@@ -28,20 +87,51 @@ class TestScreenshotX11 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void names_data();
     void names();
     void mkMutiDirBuildsTheChain();
     void shotsOfOneSecondAreKept();
     void frozenPictureLinesUp();
 
+    void desktopFolderIsTheConfiguredOne_data();
+    void desktopFolderIsTheConfiguredOne();
+    void plantedLinksAreNeverFollowed_data();
+    void plantedLinksAreNeverFollowed();
+    void failedWriteLeavesNoFile_data();
+    void failedWriteLeavesNoFile();
+    void failedSaveIsReported_data();
+    void failedSaveIsReported();
+
 private:
+    // Makes HOME (and its configuration) a new folder of this case's own.
+    void useFreshHome();
+    // Sets the desktop folder through the user-dirs configuration.
+    void configureDesktop(const QString& folder);
+
     QTemporaryDir m_home;
 };
 
 void TestScreenshotX11::initTestCase() {
     QVERIFY(m_home.isValid());
     qputenv("HOME", QFile::encodeName(m_home.path()));
+    // No desktop is configured there: shots go to ~/Desktop.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
     QCOMPARE(QDir::homePath(), m_home.path());
+}
+
+void TestScreenshotX11::init() {
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")));
+}
+
+void TestScreenshotX11::useFreshHome() {
+    const QString home = m_home.filePath(QString::fromLatin1(QTest::currentTestFunction()) + '-' +
+                                         QString::fromUtf8(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(home + "/.config"));
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+    QCOMPARE(QDir::homePath(), home);
 }
 
 void TestScreenshotX11::names_data() {
@@ -61,7 +151,7 @@ void TestScreenshotX11::names() {
     QFETCH(QDateTime, when);
     QFETCH(QString, folder);
     QFETCH(QString, file);
-    const QString dir = MainWindow::screenshotFolder(QStringLiteral("/h"), when);
+    const QString dir = MainWindow::screenshotFolder(QStringLiteral("/h/Desktop"), when);
     QCOMPARE(dir, "/h/Desktop/Tavrio/" + folder);
     QCOMPARE(MainWindow::screenshotFile(dir, when), dir + "/" + file);
 }
@@ -112,15 +202,210 @@ void TestScreenshotX11::frozenPictureLinesUp() {
     QCOMPARE(shown.pixelColor(190, 190), QColor(Qt::white));
 }
 
-int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(kNativeScreen.width(), kNativeScreen.height())) {
-        fprintf(stderr, "could not start Xvfb\n");
-        return 1;
+void TestScreenshotX11::configureDesktop(const QString& folder) {
+    QVERIFY(writeFile(QDir::homePath() + "/.config/user-dirs.dirs",
+                      "XDG_DESKTOP_DIR=\"" + QFile::encodeName(folder) + "\"\n"));
+}
+
+void TestScreenshotX11::desktopFolderIsTheConfiguredOne_data() {
+    QTest::addColumn<QByteArray>("userDirs"); // null: no configuration file
+    QTest::addColumn<QString>("desktop");     // below the home folder
+
+    QTest::newRow("German desktop")
+        << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n") << "Schreibtisch";
+    QTest::newRow("Chinese desktop")
+        << QByteArray("# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n"
+                      "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n")
+        << QString::fromUtf8("桌面");
+    QTest::newRow("no configuration") << QByteArray() << "Desktop";
+    QTest::newRow("configuration without a desktop")
+        << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n") << "Desktop";
+}
+
+void TestScreenshotX11::desktopFolderIsTheConfiguredOne() {
+    QFETCH(QByteArray, userDirs);
+    QFETCH(QString, desktop);
+    useFreshHome();
+    const QString home = QDir::homePath();
+    if (!userDirs.isNull())
+        QVERIFY(writeFile(home + "/.config/user-dirs.dirs", userDirs));
+
+    MainWindow window;
+    QVERIFY(window.FullScreenShot(shotTime()));
+
+    const QString day = home + '/' + desktop + "/Tavrio/" + kDay;
+    QCOMPARE(entries(day), QStringList{kShot});
+    QVERIFY(!QImage(day + '/' + kShot).isNull());
+    // Nothing of ours under a folder the user did not name.
+    QCOMPARE(QFileInfo::exists(home + "/Desktop"), desktop == "Desktop");
+}
+
+void TestScreenshotX11::plantedLinksAreNeverFollowed_data() {
+    QTest::addColumn<int>("planted");
+    QTest::addColumn<QString>("saved"); // the file name in the day folder; empty: not saved
+
+    QTest::newRow("dangling link named like the shot")
+        << int(DanglingLink) << "20260601093015-2.png";
+    QTest::newRow("link named like the shot to a file of ours")
+        << int(LinkToOurFile) << "20260601093015-2.png";
+    QTest::newRow("day folder a link of another account") << int(ForeignDayLink) << "";
+    QTest::newRow("Tavrio folder a link of another account") << int(ForeignTavrioLink) << "";
+    QTest::newRow("day folder a link of our own") << int(OwnDayLink) << kShot;
+}
+
+// A classroom's shared desktop (sticky, writable by all) where another account has prepared
+// today's folder for the next shot.
+void TestScreenshotX11::plantedLinksAreNeverFollowed() {
+    QFETCH(int, planted);
+    QFETCH(QString, saved);
+    const bool foreignFolder = planted == ForeignDayLink || planted == ForeignTavrioLink;
+    if (foreignFolder && ::geteuid() != 0)
+        QSKIP("links of another account can only be made by root");
+
+    useFreshHome();
+    const QString home = QDir::homePath();
+    const QString shared = home + "/shared";
+    const QString victim = home + "/.config/victim";
+    QVERIFY(QDir().mkpath(shared + "/Tavrio"));
+    QVERIFY(QDir().mkpath(victim));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(shared + "/Tavrio").constData(), 01777), 0);
+    QVERIFY(writeFile(victim + "/precious", "precious"));
+    configureDesktop(shared);
+    const QString day = shared + "/Tavrio/" + kDay;
+
+    switch (planted) {
+    case DanglingLink:
+        QVERIFY(QDir().mkpath(day));
+        QVERIFY(QFile::link(victim + "/planted.png", day + '/' + kShot));
+        break;
+    case LinkToOurFile:
+        QVERIFY(QDir().mkpath(day));
+        QVERIFY(QFile::link(victim + "/precious", day + '/' + kShot));
+        break;
+    case ForeignDayLink:
+        QVERIFY(QFile::link(victim, day));
+        QVERIFY(giveAway(day));
+        break;
+    case ForeignTavrioLink:
+        QVERIFY(QDir(shared).rmdir("Tavrio"));
+        QVERIFY(QDir().mkpath(victim + '/' + kDay));
+        QVERIFY(QFile::link(victim, shared + "/Tavrio"));
+        QVERIFY(giveAway(shared + "/Tavrio"));
+        break;
+    case OwnDayLink:
+        QVERIFY(QFile::link(victim, day));
+        break;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    const QStringList victimBefore = entries(victim);
+
+    const QString path = MainWindow::saveScreenshot(noise(QSize(64, 48)), shared, shotTime());
+
+    QCOMPARE(path, saved.isEmpty() ? QString() : day + '/' + saved);
+    if (planted == OwnDayLink) {
+        QCOMPARE(entries(victim), QStringList() << kShot << "precious");
+    } else {
+        QCOMPARE(entries(victim), victimBefore);
+        QCOMPARE(contents(victim + "/precious"), QByteArray("precious"));
+        QCOMPARE(entries(victim + '/' + kDay), QStringList());
+    }
+    if (!path.isEmpty())
+        QCOMPARE(QImage(path).size(), QSize(64, 48));
+}
+
+void TestScreenshotX11::failedWriteLeavesNoFile_data() {
+    QTest::addColumn<int>("failure");
+    QTest::newRow("file system full") << int(WriteFailure::NoFreeSpace);
+    QTest::newRow("one free page for a larger picture") << int(WriteFailure::OneFreePage);
+    QTest::newRow("file size limit below the picture") << int(WriteFailure::FileSizeLimit);
+}
+
+void TestScreenshotX11::failedWriteLeavesNoFile() {
+    QFETCH(int, failure);
+    useFreshHome();
+    const QString desktop = QDir::homePath() + "/desktop";
+    WriteFailure writes(WriteFailure::Kind(failure), desktop, 512 * 1024);
+    if (!writes.isPossible())
+        QSKIP("this process cannot mount a small file system");
+    const QString day = desktop + "/Tavrio/" + kDay;
+    QVERIFY(QDir().mkpath(day));
+    const QPixmap picture = noise(QSize(200, 150));
+    QVERIFY(writes.begin());
+
+    const QString path = MainWindow::saveScreenshot(picture, desktop, shotTime());
+    writes.end();
+
+    QCOMPARE(path, QString());
+    // Neither a cut shot nor a temporary file is left.
+    QCOMPARE(entries(day), QStringList());
+
+    // Once there is room again the next shot is whole.
+    const QString again = MainWindow::saveScreenshot(picture, desktop, shotTime());
+    QCOMPARE(again, day + '/' + kShot);
+    QCOMPARE(QImage(again).size(), QSize(200, 150));
+}
+
+void TestScreenshotX11::failedSaveIsReported_data() {
+    QTest::addColumn<int>("blocked");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("saved") << int(Writable) << 0 << QStringLiteral("截图");
+    QTest::newRow("read-only folder") << int(ReadOnlyFolder) << 0 << QStringLiteral("截图未保存");
+    QTest::newRow("read-only folder, English")
+        << int(ReadOnlyFolder) << 1 << QStringLiteral("Screenshot not saved");
+    QTest::newRow("a file where the folder should be")
+        << int(FileInTheWay) << 0 << QStringLiteral("截图未保存");
+}
+
+void TestScreenshotX11::failedSaveIsReported() {
+    QFETCH(int, blocked);
+    QFETCH(int, language);
+    QFETCH(QString, notice);
+
+    useFreshHome();
+    const QString desktop = QDir::homePath() + "/desktop";
+    std::unique_ptr<TmpfsFolder> tmpfs;
+    QVERIFY(QDir().mkpath(desktop));
+    if (blocked == ReadOnlyFolder) {
+        if (::geteuid() == 0) {
+            // Mode bits do not bind root; a file system mounted read-only does.
+            tmpfs = std::make_unique<TmpfsFolder>(desktop, 64 * 1024);
+            if (!tmpfs->isMounted() ||
+                ::mount(nullptr, QFile::encodeName(desktop).constData(), nullptr,
+                        MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
+                QSKIP("this process cannot mount a read-only file system");
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(desktop).constData(), 0555), 0);
+        }
+    } else if (blocked == FileInTheWay) {
+        QVERIFY(writeFile(desktop + "/Tavrio", "not a folder"));
+    }
+    configureDesktop(desktop);
+    Window window;
+    window.changeLanguage(language);
+
+    window.screenshotPress();
+
+    QCOMPARE(window.toolNotice->text(), notice);
+    // Whole, in either language.
+    const auto* label = window.toolNotice->findChild<QLabel*>("label");
+    QVERIFY(label != nullptr);
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(notice) <= label->width());
+    QStringList shots;
+    for (QDirIterator it(desktop, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        shots << it.next();
+    QCOMPARE(shots.size(), blocked == Writable ? 1 : 0);
+    if (blocked == ReadOnlyFolder && !tmpfs)
+        ::chmod(QFile::encodeName(desktop).constData(), 0755);
+}
+
+int main(int argc, char** argv) {
     qputenv("QT_SCALE_FACTOR", "2");
-    QApplication app(argc, argv);
+    XTestApplication x11(argc, argv, kNativeScreen);
+    if (!x11.started())
+        return 1;
     TestScreenshotX11 test;
     return QTest::qExec(&test, argc, argv);
 }

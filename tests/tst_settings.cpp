@@ -6,12 +6,12 @@
 
 #include <fcntl.h>
 #include <sys/ptrace.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -23,6 +23,7 @@
 #include "settings/orvotoolxmlclass.h"
 #include "support/sealedfolder.h"
 #include "support/tmpfsfolder.h"
+#include "support/writefailure.h"
 
 namespace {
 
@@ -36,7 +37,17 @@ enum Setup { Plain, AppFileUnreadable, AppDirUncreatable, NoDirCreatable };
 enum Used { AppFile, UserFile, BuiltIn, NoFile };
 enum Target { FileInFolder, ReadOnlyFile, BuiltInPath };
 enum Occupant { Folder, Fifo, FileInSealedFolder };
-enum SaveFailure { NoFreeSpace, OneFreePage, FileSizeLimit };
+enum Planted {
+    ForeignFile,
+    ForeignLink,
+    OwnFileWritableByAll,
+    ForeignBrokenFile,
+    ForeignBrokenCopy,
+    OwnBrokenCopy
+};
+
+// The other account of the tests that need two.
+constexpr uid_t kOtherAccount = 65534;
 
 // The values a record has before any file is read.
 QVariantMap compileTimeDefaults() {
@@ -68,6 +79,7 @@ QVariantMap compileTimeDefaults() {
             {"Key3P", 3},
             {"Key4C", 4},
             {"Key4P", 2},
+            {"ListenToReceiver", 0},
             {"ifirstRun", false}};
 }
 
@@ -107,6 +119,7 @@ QVariantMap record() {
             {"Key3P", Record::Key3P},
             {"Key4C", Record::Key4C},
             {"Key4P", Record::Key4P},
+            {"ListenToReceiver", Record::ListenToReceiver},
             {"ifirstRun", Record::ifirstRun}};
 }
 
@@ -279,6 +292,67 @@ int typeOf(const QString& path) {
     return int(info.st_mode & S_IFMT);
 }
 
+// A file's settings as the reader sees them: the root with its attributes (sorted), then per
+// group its name and one "name=text" line per element. Empty when the file does not parse.
+QStringList settingsView(const QByteArray& xml) {
+    QDomDocument document;
+    if (xml.isNull() || !document.setContent(xml, false))
+        return {};
+    const QDomElement root = document.documentElement();
+    QStringList attributes;
+    const QDomNamedNodeMap map = root.attributes();
+    for (int i = 0; i < map.count(); ++i)
+        attributes << map.item(i).nodeName() + '=' + map.item(i).nodeValue();
+    attributes.sort();
+    QStringList view{root.tagName() + ' ' + attributes.join(' ')};
+    for (QDomElement group = root.firstChildElement(); !group.isNull();
+         group = group.nextSiblingElement()) {
+        view << '[' + group.tagName() + ']';
+        for (QDomElement e = group.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            view << e.tagName() + '=' + e.text();
+    }
+    return view;
+}
+
+// What reading makes of a good file: every setting of the shipped default that no group holds
+// is appended to each Setting group with the value the record runs with, its compile-time one.
+QStringList completedView(const QByteArray& xml) {
+    QStringList view = settingsView(xml);
+    const QVariantMap defaults = compileTimeDefaults();
+    QStringList missing;
+    for (const auto& entry : shippedSettings()) {
+        const QString name = QString::fromLatin1(entry.first);
+        if (name.isEmpty() || !defaults.contains(name) ||
+            !view.filter(QRegularExpression('^' + name + '=')).isEmpty())
+            continue;
+        missing << name + '=' + defaults.value(name).toString();
+    }
+    for (int i = 0; i < view.size(); ++i) {
+        if (view[i] != QLatin1String("[Setting]"))
+            continue;
+        int end = i + 1;
+        while (end < view.size() && !view[end].startsWith('['))
+            ++end;
+        for (int k = 0; k < missing.size(); ++k)
+            view.insert(end + k, missing[k]);
+        i = end + int(missing.size()) - 1;
+    }
+    return view;
+}
+
+// Whether the file at path holds what reading makes of expected; a file that lacked nothing is
+// left byte for byte as it was.
+bool holdsAfterRead(const QString& path, const QByteArray& expected) {
+    const QByteArray actual = contents(path);
+    const QStringList completed = completedView(expected);
+    if (settingsView(actual) != completed) {
+        qWarning("file %s holds:\n%s\nexpected:\n%s", qPrintable(path),
+                 qPrintable(settingsView(actual).join('\n')), qPrintable(completed.join('\n')));
+        return false;
+    }
+    return completed != settingsView(expected) || actual == expected;
+}
+
 // Stands by a FIFO while the code under test runs: if anything opens it for reading, this
 // opens the writing end so the reader gets end-of-file instead of hanging the test.
 class FifoGuard {
@@ -345,6 +419,10 @@ private slots:
     void pathThatCannotServeUsesUserFile();
     void brokenFileIsRepaired_data();
     void brokenFileIsRepaired();
+    void otherAccountsFileIsNeverUsed_data();
+    void otherAccountsFileIsNeverUsed();
+    void settingsBesideOnlyAProgramsOwnFolder_data();
+    void settingsBesideOnlyAProgramsOwnFolder();
     void failedSaveKeepsPreviousFile_data();
     void failedSaveKeepsPreviousFile();
     void firstStartCopyIsPrivateThroughout();
@@ -413,6 +491,20 @@ void TestSettings::readChoosesAndLoadsFile_data() {
     QTest::newRow("file next to the executable wins over the per-user file")
         << int(Plain) << chinese << english << QVariantMap{{"Language", 0}, {"ifirstRun", true}}
         << int(AppFile) << chinese << english;
+    Elements older = shippedSettings();
+    older.erase(std::remove_if(older.begin(), older.end(),
+                               [](const auto& entry) {
+                                   return entry.first == "MagnifierColor" ||
+                                          entry.first == "strLINKpath";
+                               }),
+                older.end());
+    QVariantMap olderRecord = freshInstall();
+    olderRecord.remove("MagnifierColor");
+    olderRecord.remove("strLINKpath");
+    const QByteArray olderFile =
+        settingsDocument(R"(<?xml version="1.0" encoding="utf-8"?>)", older, 2, "\r\n");
+    QTest::newRow("settings missing: added with the values in force")
+        << int(Plain) << olderFile << none << olderRecord << int(AppFile) << olderFile << none;
     QTest::newRow("unreadable: per-user copy of the default")
         << int(AppFileUnreadable) << chinese << none << freshInstall() << int(UserFile) << chinese
         << shippedDefault();
@@ -472,6 +564,12 @@ void TestSettings::readChoosesAndLoadsFile_data() {
     const QByteArray keys = xmlFile(inSetting("<Key4C>9</Key4C><Key4P>9</Key4P>"));
     QTest::newRow("key assignments never read back")
         << int(Plain) << keys << none << QVariantMap{{"ifirstRun", true}} << int(AppFile) << keys
+        << none;
+
+    const QByteArray receiver = xmlFile(inSetting("<ListenToReceiver>1</ListenToReceiver>"));
+    QTest::newRow("listening to the receiver read, though the default has no such element")
+        << int(Plain) << receiver << none
+        << QVariantMap{{"ListenToReceiver", 1}, {"ifirstRun", true}} << int(AppFile) << receiver
         << none;
 
     for (const char* firstRun : {"", R"( FirstRun="0")", R"( FirstRun="yes")"}) {
@@ -534,8 +632,15 @@ void TestSettings::readChoosesAndLoadsFile() {
                                                     : QString();
     QCOMPARE(OrvoToolXmlClass::filePath, expectedPath);
 
-    QCOMPARE(contents(appPath), appAfter);
-    QCOMPARE(contents(userPath), userAfter);
+    // Only the file in use is completed.
+    if (used == AppFile)
+        QVERIFY(holdsAfterRead(appPath, appAfter));
+    else
+        QCOMPARE(contents(appPath), appAfter);
+    if (used == UserFile)
+        QVERIFY(holdsAfterRead(userPath, userAfter));
+    else
+        QCOMPARE(contents(userPath), userAfter);
     // A copy of the built-in default is read-only unless made writable for later updates.
     if (appFile.isNull() && !appAfter.isNull())
         QCOMPARE(modeOf(appPath), 0600);
@@ -886,7 +991,7 @@ void TestSettings::pathThatCannotServeUsesUserFile() {
     }
     QCOMPARE(lines(record()), expectedRecord(changes));
     QCOMPARE(OrvoToolXmlClass::filePath, userPath);
-    QCOMPARE(contents(userPath), userAfter);
+    QVERIFY(holdsAfterRead(userPath, userAfter));
     if (userFile.isNull())
         QCOMPARE(modeOf(userPath), 0600);
     QCOMPARE(typeOf(appPath), appType);
@@ -924,6 +1029,13 @@ void TestSettings::brokenFileIsRepaired_data() {
                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
                       "<PenSetting><Setting><strLINKpath>&b;</strLINKpath></Setting></PenSetting>")
         << false;
+    // Well-formed, yet no change would have a place to go.
+    QTest::newRow("another root element")
+        << QByteArray("<?xml version=\"1.0\"?>\n<Settings><Setting><Language>0</Language>"
+                      "</Setting></Settings>\n")
+        << false;
+    QTest::newRow("no Setting group") << xmlFile("<Other><Language>0</Language></Other>") << false;
+    QTest::newRow("root alone") << QByteArray("<PenSetting FirstRun=\"0\"/>") << false;
     QTest::newRow("garbage in a folder that takes no new files: per-user default")
         << QByteArray("garbage") << true;
 }
@@ -964,11 +1076,164 @@ void TestSettings::brokenFileIsRepaired() {
     QCOMPARE(OrvoToolXmlClass::ShowPrivacyWindow, 0);
 }
 
+void TestSettings::otherAccountsFileIsNeverUsed_data() {
+    QTest::addColumn<int>("planted");
+    QTest::addColumn<bool>("usesUserFile");
+
+    QTest::newRow("another account's file") << int(ForeignFile) << true;
+    QTest::newRow("another account's link to a file of ours") << int(ForeignLink) << true;
+    QTest::newRow("our file, writable by every account") << int(OwnFileWritableByAll) << true;
+    QTest::newRow("another account's broken file: not touched") << int(ForeignBrokenFile) << true;
+    QTest::newRow("our broken file, another account's .broken link")
+        << int(ForeignBrokenCopy) << true;
+    QTest::newRow("our broken file, our earlier .broken: repaired in place")
+        << int(OwnBrokenCopy) << false;
+}
+
+// A program handed round in a shared folder (sticky and writable by all): another account got
+// there first and left a settings file that points the hyperlink at a file of its choosing.
+void TestSettings::otherAccountsFileIsNeverUsed() {
+    QFETCH(int, planted);
+    QFETCH(bool, usesUserFile);
+    if (planted != OwnFileWritableByAll && planted != OwnBrokenCopy && ::geteuid() != 0)
+        QSKIP("files of another account can only be made by root");
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString shared = tmp.filePath("shared");
+    QVERIFY(QDir().mkpath(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString userDir = tmp.filePath("user");
+    const QString appPath = shared + '/' + kName;
+    const QString userPath = userDir + '/' + kName;
+    const QString brokenPath = appPath + ".broken";
+    const QString ours = tmp.filePath("ours.xml");
+    const QByteArray planting =
+        xmlFile(inSetting("<strLINKpath>file:///srv/drop/evil.desktop</strLINKpath>"));
+    const auto giveAway = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), kOtherAccount, kOtherAccount) == 0;
+    };
+
+    switch (planted) {
+    case ForeignFile:
+        QVERIFY(writeFile(appPath, planting));
+        QVERIFY(giveAway(appPath));
+        break;
+    case ForeignLink:
+        QVERIFY(writeFile(ours, planting));
+        QVERIFY(QFile::link(ours, appPath));
+        QVERIFY(giveAway(appPath));
+        break;
+    case OwnFileWritableByAll:
+        QVERIFY(writeFile(appPath, planting));
+        QCOMPARE(::chmod(QFile::encodeName(appPath).constData(), 0666), 0);
+        break;
+    case ForeignBrokenFile:
+        QVERIFY(writeFile(appPath, "garbage"));
+        QVERIFY(giveAway(appPath));
+        break;
+    case ForeignBrokenCopy:
+        QVERIFY(writeFile(appPath, "garbage"));
+        QCOMPARE(::chmod(QFile::encodeName(appPath).constData(), 0600), 0);
+        QVERIFY(writeFile(ours, "precious"));
+        QVERIFY(QFile::link(ours, brokenPath));
+        QVERIFY(giveAway(brokenPath));
+        break;
+    case OwnBrokenCopy:
+        QVERIFY(writeFile(appPath, "garbage"));
+        QVERIFY(writeFile(brokenPath, "older garbage"));
+        QCOMPARE(::chmod(QFile::encodeName(appPath).constData(), 0600), 0);
+        QCOMPARE(::chmod(QFile::encodeName(brokenPath).constData(), 0600), 0);
+        break;
+    }
+    const QStringList before = entries(shared);
+    const QByteArray appBefore = contents(appPath);
+    const QByteArray oursBefore = contents(ours);
+
+    OrvoToolXmlClass::OrvoXmlRead(shared, userDir);
+
+    // The defaults, never the other account's file.
+    QCOMPARE(lines(record()), expectedRecord(freshInstall()));
+    if (usesUserFile) {
+        QCOMPARE(OrvoToolXmlClass::filePath, userPath);
+        QCOMPARE(contents(userPath), shippedDefault());
+        QCOMPARE(entries(shared), before);
+        QCOMPARE(contents(appPath), appBefore);
+    } else {
+        QCOMPARE(OrvoToolXmlClass::filePath, appPath);
+        QCOMPARE(contents(appPath), shippedDefault());
+        QCOMPARE(contents(brokenPath), QByteArray("garbage"));
+    }
+    QCOMPARE(contents(ours), oursBefore);
+
+    // This account's changes stick, in its own file.
+    OrvoToolXmlClass::updateXmlField(OrvoToolXmlClass::filePath, "strLINKpath", "/home/a/talk.pdf");
+    const QString used = OrvoToolXmlClass::filePath;
+    OrvoToolXmlClass::resetToDefaults();
+    OrvoToolXmlClass::OrvoXmlRead(shared, userDir);
+    QCOMPARE(OrvoToolXmlClass::filePath, used);
+    QCOMPARE(OrvoToolXmlClass::strLINKpath, QStringLiteral("/home/a/talk.pdf"));
+    QCOMPARE(contents(ours), oursBefore);
+}
+
+void TestSettings::settingsBesideOnlyAProgramsOwnFolder_data() {
+    QTest::addColumn<QString>("folder");     // below the test's folder unless absolute
+    QTest::addColumn<QString>("searchPath"); // "@" stands for the test's folder
+    QTest::addColumn<bool>("own");
+
+    const QString system = QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/games");
+    QTest::newRow("a build folder") << "build" << system << true;
+    QTest::newRow("an unpacked folder") << "tavrio-0.1.0" << system << true;
+    QTest::newRow("a link to a build folder") << "link-to-build" << system << true;
+    QTest::newRow("/usr/bin") << "/usr/bin" << system << false;
+    QTest::newRow("/bin") << "/bin" << system << false;
+    QTest::newRow("/usr/local/bin, not on PATH") << "/usr/local/bin"
+                                                 << "/usr/bin" << false;
+    QTest::newRow("an install prefix's bin") << "prefix/bin" << system << false;
+    QTest::newRow("an install prefix's games") << "prefix/games" << system << false;
+    QTest::newRow("~/.local/bin") << "home/.local/bin" << system << false;
+    QTest::newRow("a link to a prefix's bin") << "link-to-bin" << system << false;
+    QTest::newRow("a folder on PATH") << "tools"
+                                      << "/usr/bin:@/tools" << false;
+    QTest::newRow("a folder on PATH through a link") << "tools"
+                                                     << "@/link-to-tools:/usr/bin" << false;
+    QTest::newRow("the working folder, by an empty PATH entry") << "work"
+                                                                << "/usr/bin:" << false;
+    QTest::newRow("writable by every account") << "shared" << system << false;
+    QTest::newRow("no such folder") << "missing" << system << false;
+}
+
+// An installed copy, root's included, never writes beside its binary.
+void TestSettings::settingsBesideOnlyAProgramsOwnFolder() {
+    QFETCH(QString, folder);
+    QFETCH(QString, searchPath);
+    QFETCH(bool, own);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    for (const char* dir : {"build", "tavrio-0.1.0", "prefix/bin", "prefix/games",
+                            "home/.local/bin", "tools", "work", "shared"})
+        QVERIFY(QDir().mkpath(tmp.filePath(dir)));
+    QCOMPARE(::chmod(QFile::encodeName(tmp.filePath("shared")).constData(), 01777), 0);
+    QVERIFY(QFile::link(tmp.filePath("build"), tmp.filePath("link-to-build")));
+    QVERIFY(QFile::link(tmp.filePath("prefix/bin"), tmp.filePath("link-to-bin")));
+    QVERIFY(QFile::link(tmp.filePath("tools"), tmp.filePath("link-to-tools")));
+    const QString dir = folder.startsWith('/') ? folder : tmp.filePath(folder);
+    const QString previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(tmp.filePath("work")));
+
+    const bool found =
+        OrvoToolXmlClass::isOwnProgramFolder(dir, QString(searchPath).replace('@', tmp.path()));
+
+    QVERIFY(QDir::setCurrent(previousDir));
+    QCOMPARE(found, own);
+}
+
 void TestSettings::failedSaveKeepsPreviousFile_data() {
     QTest::addColumn<int>("failure");
-    QTest::newRow("file system full") << int(NoFreeSpace);
-    QTest::newRow("one free page for a larger document") << int(OneFreePage);
-    QTest::newRow("file size limit below the document") << int(FileSizeLimit);
+    QTest::newRow("file system full") << int(WriteFailure::NoFreeSpace);
+    QTest::newRow("one free page for a larger document") << int(WriteFailure::OneFreePage);
+    QTest::newRow("file size limit below the document") << int(WriteFailure::FileSizeLimit);
 }
 
 void TestSettings::failedSaveKeepsPreviousFile() {
@@ -977,12 +1242,9 @@ void TestSettings::failedSaveKeepsPreviousFile() {
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString dir = tmp.filePath("settings");
-    std::unique_ptr<TmpfsFolder> tmpfs;
-    if (failure != FileSizeLimit) {
-        tmpfs = std::make_unique<TmpfsFolder>(dir, 256 * 1024);
-        if (!tmpfs->isMounted())
-            QSKIP("this process cannot mount a small file system");
-    }
+    WriteFailure writes(WriteFailure::Kind(failure), dir, 256 * 1024);
+    if (!writes.isPossible())
+        QSKIP("this process cannot mount a small file system");
     QVERIFY(QDir().mkpath(dir));
     const QString path = dir + '/' + kName;
     // Two pages and more, so that one free page cannot hold it.
@@ -990,24 +1252,15 @@ void TestSettings::failedSaveKeepsPreviousFile() {
         withValue(shippedSettings(), "strLINKpath", "/talks/" + QByteArray(6000, 'a') + ".pdf"));
     QVERIFY(writeFile(path, before));
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
-    if (tmpfs)
-        QVERIFY(tmpfs->fillSpace(failure == OneFreePage ? 4096 : 0));
+    QVERIFY(writes.begin());
     const QStringList entriesBefore = entries(dir);
 
-    struct rlimit limit;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const struct rlimit previous = limit;
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    if (failure == FileSizeLimit) {
-        limit.rlim_cur = 4096;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
     OrvoToolXmlClass::updateXmlField(path, "ShowPrivacyWindow", "0");
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &previous), 0);
-    std::signal(SIGXFSZ, previousHandler);
+    const QStringList entriesAfter = entries(dir);
+    writes.end();
 
     QCOMPARE(contents(path), before);
-    QCOMPARE(entries(dir), entriesBefore);
+    QCOMPARE(entriesAfter, entriesBefore);
 }
 
 void TestSettings::firstStartCopyIsPrivateThroughout() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include "app/csingleinstance.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
@@ -134,6 +136,7 @@ private slots:
     void startingCopyHoldsTheLock();
     void idleConnectionsAreCappedAndTimedOut();
     void listensAgainAfterRunningOutOfDescriptors();
+    void withoutPrivateFolderASecondLaunchEnds();
 };
 
 void TestSingleInstance::initTestCase() {
@@ -296,6 +299,48 @@ void TestSingleInstance::listensAgainAfterRunningOutOfDescriptors() {
 
     QTRY_VERIFY_WITH_TIMEOUT(sendShow(CSingleInstance::serverName()) && shows.count() > 0,
                              3 * CSingleInstance::kIdleTimeoutMs);
+}
+
+void TestSingleInstance::withoutPrivateFolderASecondLaunchEnds() {
+    // No XDG_RUNTIME_DIR, another account's folder where the temporary candidate goes, and a
+    // cache folder that cannot be made (as after a program run with sudo).
+    const QString tmp = m_dir.filePath(QStringLiteral("careless"));
+    QVERIFY(QDir().mkpath(tmp));
+    QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(blocker.fileName() + QStringLiteral("/cache")));
+    for (const QString& entry : QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries))
+        QDir(tmp + '/' + entry).removeRecursively();
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    // A display of this test alone, so that no other run on the machine shares the name.
+    qputenv("DISPLAY", ":tavrio-test-" + QByteArray::number(qlonglong(::getpid())));
+    const passwd* user = ::getpwuid(::geteuid());
+    QVERIFY(user != nullptr);
+    const QString taken = tmp + QStringLiteral("/runtime-") + QString::fromLocal8Bit(user->pw_name);
+    QVERIFY(QDir().mkpath(taken));
+    QVERIFY(::chmod(QFile::encodeName(taken).constData(), 0755) == 0);
+    QCOMPARE(CSingleInstance::serverName(), QString());
+
+    {
+        auto first = std::make_unique<CSingleInstance>();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("second launch cannot reach"));
+        QVERIFY(!first->handOverToRunning(200));
+
+        CSingleInstance second;
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("No private runtime folder.*already runs.*ends"));
+        QVERIFY(second.handOverToRunning(200));
+
+        // Once the first copy is gone, a launch starts again.
+        first.reset();
+        CSingleInstance third;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("second launch cannot reach"));
+        QVERIFY(!third.handOverToRunning(200));
+    }
+    savedDisplay.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", savedDisplay);
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/csessionfacts.h"
 #include "app/cstartupsequence.h"
 #include "app/ctrayicon.h"
 #include "app/privacyprivilegeswindow.h"
@@ -15,12 +16,23 @@
 
 namespace {
 
-// Every text shown by the page, in document order.
+// The items under root (itself included) in document order, those a Repeater made among them.
+QList<QQuickItem*> itemsUnder(QObject* root) {
+    QList<QQuickItem*> items;
+    if (auto* item = qobject_cast<QQuickItem*>(root)) {
+        items << item;
+        for (QQuickItem* child : item->childItems())
+            items << itemsUnder(child);
+    }
+    return items;
+}
+
+// Every text shown under root, in document order.
 QStringList pageTexts(QObject* root) {
     QStringList texts;
-    for (QObject* o : root->findChildren<QObject*>()) {
-        if (o->inherits("QQuickText"))
-            texts << o->property("text").toString();
+    for (QQuickItem* item : itemsUnder(root)) {
+        if (item->inherits("QQuickText"))
+            texts << item->property("text").toString();
     }
     return texts;
 }
@@ -37,6 +49,38 @@ void clickPage(PrivacyprivilegesWindow& w, QPoint pos) {
 const QPoint kTickBox(20 + 70, 256 + 8);
 const QPoint kConfirm(386 + 44, 248 + 16);
 
+// An X11 session that gives the pen everything.
+CSessionFacts x11Facts() {
+    CSessionFacts::Session session;
+    session.listening = session.serverRecords = session.serverFakesInput = true;
+    return CSessionFacts::of(session);
+}
+
+CSessionFacts waylandFacts() {
+    CSessionFacts::Session session;
+    session.wayland = true;
+    return CSessionFacts::of(session);
+}
+
+QList<QQuickItem*> factRows(QObject* page) {
+    QList<QQuickItem*> rows;
+    for (QQuickItem* item : itemsUnder(page)) {
+        if (item->objectName() == QLatin1String("factRow"))
+            rows << item;
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    return rows;
+}
+
+QQuickItem* itemNamed(QObject* root, const QString& name) {
+    for (QQuickItem* item : itemsUnder(root)) {
+        if (item->objectName() == name)
+            return item;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -48,6 +92,8 @@ private slots:
     void privacyStep();
     void dialogLanguage_data();
     void dialogLanguage();
+    void dialogShowsTheSessionFacts_data();
+    void dialogShowsTheSessionFacts();
     void dialogResult_data();
     void dialogResult();
     void escapeAsksAgain();
@@ -99,17 +145,13 @@ void TestStartup::privacyStep() {
     }
 
     OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
-    int dialogs = 0, panes = 0;
-    const bool ran = CStartupSequence::runPrivacyStep(
-        [&] {
-            ++dialogs;
-            return dialogResult;
-        },
-        [&] { ++panes; });
+    int dialogs = 0;
+    const bool ran = CStartupSequence::runPrivacyStep([&] {
+        ++dialogs;
+        return dialogResult;
+    });
     QCOMPARE(ran, shown);
     QCOMPARE(dialogs, shown ? 1 : 0);
-    // The privacy settings open after the dialog whatever its result.
-    QCOMPARE(panes, shown ? 1 : 0);
     if (shown && dialogResult == 1)
         QCOMPARE(OrvoToolXmlClass::ShowPrivacyWindow, 0);
 
@@ -118,12 +160,10 @@ void TestStartup::privacyStep() {
     OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
     QCOMPARE(OrvoToolXmlClass::ShowPrivacyWindow, stored);
     dialogs = 0;
-    CStartupSequence::runPrivacyStep(
-        [&] {
-            ++dialogs;
-            return 0;
-        },
-        [] {});
+    CStartupSequence::runPrivacyStep([&] {
+        ++dialogs;
+        return 0;
+    });
     QCOMPARE(dialogs > 0, shownNextTime);
 }
 
@@ -131,36 +171,89 @@ void TestStartup::dialogLanguage_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<QString>("tick");
-    QTest::addColumn<QString>("lastRow");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("firstFact");
 
     QTest::newRow("Chinese") << 0 << "确定"
                              << "下次不再提示"
-                             << "屏幕录制";
+                             << "笔需要本会话提供以下功能"
+                             << "听到笔的按键";
     QTest::newRow("English") << 1 << "Confirm"
                              << "Never ask me again"
-                             << "Screen Recording.";
+                             << "What the pen needs from this session"
+                             << "Hear the pen's keys";
     QTest::newRow("no settings read") << 2 << "确定"
                                       << "下次不再提示"
-                                      << "屏幕录制";
+                                      << "笔需要本会话提供以下功能"
+                                      << "听到笔的按键";
 }
 
 void TestStartup::dialogLanguage() {
     QFETCH(int, language);
     QFETCH(QString, confirm);
     QFETCH(QString, tick);
-    QFETCH(QString, lastRow);
+    QFETCH(QString, heading);
+    QFETCH(QString, firstFact);
 
     OrvoToolXmlClass::Language = language;
-    PrivacyprivilegesWindow w;
+    PrivacyprivilegesWindow w(x11Facts());
     QVERIFY(w.page());
     const QStringList texts = pageTexts(w.page());
     QVERIFY2(texts.contains(tick), qPrintable(texts.join('|')));
-    QVERIFY2(texts.contains(lastRow), qPrintable(texts.join('|')));
+    QVERIFY2(texts.contains(heading), qPrintable(texts.join('|')));
+    // The facts come translated like the page's own texts.
+    QVERIFY2(texts.contains(firstFact), qPrintable(texts.join('|')));
     QVERIFY(texts.contains(confirm));
     QCOMPARE(w.findChild<QPushButton*>("pushButton")->text(), confirm);
     QCOMPARE(w.size(), QSize(494, 300));
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void TestStartup::dialogShowsTheSessionFacts_data() {
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<QStringList>("rows"); // title, then detail, of each row in order
+    QTest::addColumn<QString>("marks");    // + met, - missing
+    QTest::addColumn<QString>("note");
+
+    QTest::newRow("X11") << false << QStringList{"Hear the pen's keys",
+                                                 "Provided by the X server's RECORD extension",
+                                                 "Send clicks and keys",
+                                                 "Provided by the X server's XTEST extension",
+                                                 "Picture the screen",
+                                                 "Provided by the X server directly"}
+                         << "+++"
+                         << "All set: the pen works in this session.";
+    QTest::newRow("Wayland")
+        << true
+        << QStringList{"Hear the pen's keys",
+                       "Not heard in a Wayland session: log out and choose an X11 session when "
+                       "you log in",
+                       "Send clicks and keys",
+                       "In a Wayland session they reach X programs only: use an X11 session",
+                       "Picture the screen",
+                       "In a Wayland session the picture comes out black: use an X11 session"}
+        << "---"
+        << "Fix what is missing, then start Tavrio again.";
+}
+
+void TestStartup::dialogShowsTheSessionFacts() {
+    QFETCH(bool, wayland);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, marks);
+    QFETCH(QString, note);
+
+    OrvoToolXmlClass::Language = 1;
+    PrivacyprivilegesWindow w(wayland ? waylandFacts() : x11Facts());
+    QVERIFY(w.page());
+    const QList<QQuickItem*> shown = factRows(w.page());
+    QCOMPARE(shown.size(), marks.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(pageTexts(shown[i]), rows.mid(2 * i, 2));
+        const char* mark = marks[i] == '+' ? "metMark" : "missingMark";
+        QVERIFY2(itemNamed(shown[i], mark), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(w.page()->findChild<QObject*>("note")->property("text").toString(), note);
 }
 
 void TestStartup::dialogResult_data() {
@@ -176,7 +269,7 @@ void TestStartup::dialogResult() {
     QFETCH(int, result);
 
     OrvoToolXmlClass::Language = 1;
-    PrivacyprivilegesWindow w;
+    PrivacyprivilegesWindow w(x11Facts());
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QObject* tickBox = w.page()->findChild<QObject*>("tickBox");
@@ -191,7 +284,7 @@ void TestStartup::dialogResult() {
 }
 
 void TestStartup::escapeAsksAgain() {
-    PrivacyprivilegesWindow w;
+    PrivacyprivilegesWindow w(x11Facts());
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     clickPage(w, kTickBox);

@@ -66,13 +66,41 @@ class TestStopHandle : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    QByteArray m_savedTmp;
+    QByteArray m_savedCache;
+    QString m_tempCandidate;
+
+    // Every candidate for a private runtime folder taken from us, as a careless environment
+    // and another account can: no XDG_RUNTIME_DIR, the temporary folder's candidate readable
+    // by others, no cache folder that can be made.
+    void takeAwayPrivateFolders() {
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString tmp = m_dir.filePath("tmp");
+        QString name = QString::number(::geteuid());
+        if (const passwd* entry = ::getpwuid(::geteuid()))
+            name = QString::fromLocal8Bit(entry->pw_name);
+        m_tempCandidate = tmp + "/runtime-" + name;
+        QDir().mkpath(m_tempCandidate);
+        ::chmod(QFile::encodeName(m_tempCandidate).constData(), 0755);
+        QFile blocker(m_dir.filePath("blocker"));
+        blocker.open(QIODevice::WriteOnly);
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath("blocker/cache")));
+    }
 
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         QVERIFY(QDir().mkdir(m_dir.filePath("run")));
         QVERIFY(::chmod(QFile::encodeName(m_dir.filePath("run")).constData(), 0700) == 0);
+        m_savedTmp = qgetenv("TMPDIR");
+        m_savedCache = qgetenv("XDG_CACHE_HOME");
+    }
+    void init() {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.filePath("run")));
+        m_savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", m_savedTmp);
+        m_savedCache.isNull() ? qunsetenv("XDG_CACHE_HOME")
+                              : qputenv("XDG_CACHE_HOME", m_savedCache);
     }
     void runtimeFolder_data();
     void runtimeFolder();
@@ -81,6 +109,7 @@ private slots:
     void portEndsOwnTheirSockets();
     void requestsOfThisUserAreRead_data();
     void requestsOfThisUserAreRead();
+    void portNameIsExclusive_data();
     void portNameIsExclusive();
 };
 
@@ -146,20 +175,32 @@ void TestStopHandle::portEndsOwnTheirSockets() {
 }
 
 void TestStopHandle::requestsOfThisUserAreRead_data() {
+    QTest::addColumn<bool>("privateFolder");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<int>("msgid");
     const std::int32_t stop = 0;
     const std::int32_t other = 7;
-    QTest::newRow("stop") << QByteArray(reinterpret_cast<const char*>(&stop), sizeof(stop)) << 0;
-    QTest::newRow("other id") << QByteArray(reinterpret_cast<const char*>(&other), sizeof(other))
-                              << 7;
-    QTest::newRow("too short") << QByteArray(2, '\0') << -1;
-    QTest::newRow("too long") << QByteArray(8, '\0') << -1;
+    const struct {
+        const char* name;
+        QByteArray payload;
+        int msgid;
+    } rows[] = {{"stop", QByteArray(reinterpret_cast<const char*>(&stop), sizeof(stop)), 0},
+                {"other id", QByteArray(reinterpret_cast<const char*>(&other), sizeof(other)), 7},
+                {"too short", QByteArray(2, '\0'), -1},
+                {"too long", QByteArray(8, '\0'), -1}};
+    for (bool folder : {true, false}) {
+        for (const auto& row : rows)
+            QTest::addRow("%s%s", row.name, folder ? "" : ", no private folder: unnamed pair")
+                << folder << row.payload << row.msgid;
+    }
 }
 
 void TestStopHandle::requestsOfThisUserAreRead() {
+    QFETCH(bool, privateFolder);
     QFETCH(QByteArray, payload);
     QFETCH(int, msgid);
+    if (!privateFolder)
+        takeAwayPrivateFolders();
     CMessagePort local;
     local.Set(CMessagePort::CreateLocal(portName("read")));
     QVERIFY(local);
@@ -181,17 +222,46 @@ void TestStopHandle::requestsOfThisUserAreRead() {
     QCOMPARE(received, 0);
 }
 
+void TestStopHandle::portNameIsExclusive_data() {
+    QTest::addColumn<bool>("privateFolder");
+    QTest::newRow("socket file in the private folder") << true;
+    QTest::newRow("no private folder: unnamed pair") << false;
+}
+
 void TestStopHandle::portNameIsExclusive() {
+    QFETCH(bool, privateFolder);
+    if (!privateFolder) {
+        takeAwayPrivateFolders();
+        QCOMPARE(CRuntimeDir::path(), QString());
+    }
     QCOMPARE(CMessagePort::CreateRemote(portName("exclusive")), -1);
     CMessagePort first;
     first.Set(CMessagePort::CreateLocal(portName("exclusive")));
     QVERIFY(first);
     QCOMPARE(CMessagePort::CreateLocal(portName("exclusive")), -1);
+    CMessagePort sender;
+    sender.Set(CMessagePort::CreateRemote(portName("exclusive")));
+    QVERIFY(sender);
     first = nullptr;
+    // With the receiving end gone, nothing reaches the name and sending fails.
+    QCOMPARE(CMessagePort::CreateRemote(portName("exclusive")), -1);
+    QVERIFY(sender.SendRequest(0, 0) != 0);
     CMessagePort again;
     again.Set(CMessagePort::CreateLocal(portName("exclusive")));
     QVERIFY(again);
     QCOMPARE(CMessagePort::CreateLocal(QByteArray()), -1);
+    if (!privateFolder) {
+        // Nothing on disk that another account could take or reach.
+        QCOMPARE(QDir(m_dir.filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(m_tempCandidate).fileName()});
+        QCOMPARE(QDir(m_tempCandidate).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        // A receiving end closed behind the port's back frees its name as a crash would.
+        ::close(again.Release());
+        CMessagePort afterCrash;
+        afterCrash.Set(CMessagePort::CreateLocal(portName("exclusive")));
+        QVERIFY(afterCrash);
+    }
 }
 
 void TestStopHandle::runtimeFolder_data() {

@@ -184,6 +184,7 @@ void TestUsbWatcher::oneOfTwoPulledIsNotConnected() {
 class LabelWindow : public MainWindow {
 public:
     using MainWindow::changeLanguage;
+    using MainWindow::usbWatcher;
     QString label() const {
         const auto* l = findChild<QLabel*>(QStringLiteral("label"));
         return l->text() + " " + l->styleSheet();
@@ -199,9 +200,14 @@ void TestUsbWatcher::windowLabelFollowsTheReceiver() {
     w.changeLanguage(1);
     QCOMPARE(w.label(), QStringLiteral("(Connecting) color: #00FF57"));
     unplug(receiver);
-    QTRY_COMPARE(w.label(), QStringLiteral("(Not connected) color: #FF5454"));
+    // A build with the placeholder id cannot tell a missing receiver from one it does not know.
+    const bool known = w.usbWatcher->recognisesReceiver();
+    QTRY_COMPARE(w.label(), known ? QStringLiteral("(Not connected) color: #FF7A7A")
+                                  : QStringLiteral("(Receiver not recognised in this build) "
+                                                   "color: #A6A6A6"));
     w.changeLanguage(0);
-    QCOMPARE(w.label(), QStringLiteral("(未连接) color: #FF5454"));
+    QCOMPARE(w.label(), known ? QStringLiteral("(未连接) color: #FF7A7A")
+                              : QStringLiteral("(此版本无法识别接收器) color: #A6A6A6"));
 }
 
 QTEST_MAIN(TestUsbWatcher)

@@ -12,8 +12,134 @@
         <translation>无法接收笔的按键：此 X 服务器无法报告全局输入。</translation>
     </message>
     <message>
-        <source>无法接收笔的按键：当前是 Wayland 会话，请暂时使用 X11 会话。</source>
-        <translation>无法接收笔的按键：当前是 Wayland 会话，请暂时使用 X11 会话。</translation>
+        <source>无法接收笔的按键：无法监视输入设备（udev 不可用）。</source>
+        <translation>无法接收笔的按键：无法监视输入设备（udev 不可用）。</translation>
+    </message>
+    <message>
+        <source>无法接收笔的按键：接收器已插入，但此会话无权读取它。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules），然后重新插入接收器。</source>
+        <translation>无法接收笔的按键：接收器已插入，但此会话无权读取它。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules），然后重新插入接收器。</translation>
+    </message>
+</context>
+<context>
+    <name>CCommandLine</name>
+    <message>
+        <source>用法：tavrio [选项]</source>
+        <translation>用法：tavrio [选项]</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>不带选项时与 --show 相同。</source>
+        <translation>不带选项时与 --show 相同。</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>显示此帮助并退出</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>显示版本并退出</translation>
+    </message>
+    <message>
+        <source>显示正在运行的副本的设置窗口，没有时启动程序</source>
+        <translation>显示正在运行的副本的设置窗口，没有时启动程序</translation>
+    </message>
+    <message>
+        <source>让正在运行的副本正常退出</source>
+        <translation>让正在运行的副本正常退出</translation>
+    </message>
+    <message>
+        <source>tavrio: 未知选项“%1”</source>
+        <translation>tavrio: 未知选项“%1”</translation>
+    </message>
+    <message>
+        <source>tavrio: 选项“%1”不接受值</source>
+        <translation>tavrio: 选项“%1”不接受值</translation>
+    </message>
+    <message>
+        <source>tavrio: 多余的参数“%1”</source>
+        <translation>tavrio: 多余的参数“%1”</translation>
+    </message>
+    <message>
+        <source>tavrio: --quit 与 --show 不能同时使用</source>
+        <translation>tavrio: --quit 与 --show 不能同时使用</translation>
+    </message>
+    <message>
+        <source>tavrio: 没有正在运行的副本</source>
+        <translation>tavrio: 没有正在运行的副本</translation>
+    </message>
+    <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内退出</source>
+        <translation>tavrio: 正在运行的副本没有在 %1 秒内退出</translation>
+    </message>
+    <message>
+        <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
+        <translation>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</translation>
+    </message>
+</context>
+<context>
+    <name>CSessionFacts</name>
+    <message>
+        <source>听到笔的按键</source>
+        <translation>听到笔的按键</translation>
+    </message>
+    <message>
+        <source>发出点击和翻页键</source>
+        <translation>发出点击和翻页键</translation>
+    </message>
+    <message>
+        <source>截取屏幕画面</source>
+        <translation>截取屏幕画面</translation>
+    </message>
+    <message>
+        <source>由 X 服务器的 RECORD 扩展提供</source>
+        <translation>由 X 服务器的 RECORD 扩展提供</translation>
+    </message>
+    <message>
+        <source>X 服务器缺少 RECORD 扩展：请在 X 服务器的配置中启用它</source>
+        <translation>X 服务器缺少 RECORD 扩展：请在 X 服务器的配置中启用它</translation>
+    </message>
+    <message>
+        <source>另一个 Tavrio 已在接收按键：请先退出它</source>
+        <translation>另一个 Tavrio 已在接收按键：请先退出它</translation>
+    </message>
+    <message>
+        <source>Wayland 会话中听不到：请注销，登录时选择 X11 会话</source>
+        <translation>Wayland 会话中听不到：请注销，登录时选择 X11 会话</translation>
+    </message>
+    <message>
+        <source>由 X 服务器的 XTEST 扩展提供</source>
+        <translation>由 X 服务器的 XTEST 扩展提供</translation>
+    </message>
+    <message>
+        <source>X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它</source>
+        <translation>X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它</translation>
+    </message>
+    <message>
+        <source>在 Wayland 会话中只能到达 X 程序：请使用 X11 会话</source>
+        <translation>在 Wayland 会话中只能到达 X 程序：请使用 X11 会话</translation>
+    </message>
+    <message>
+        <source>由 X 服务器直接提供</source>
+        <translation>由 X 服务器直接提供</translation>
+    </message>
+    <message>
+        <source>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</source>
+        <translation>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</translation>
+    </message>
+    <message>
+        <source>由接收器自己的输入设备提供（只读取，不独占）</source>
+        <translation>由接收器自己的输入设备提供（只读取，不独占）</translation>
+    </message>
+    <message>
+        <source>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</source>
+        <translation>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</translation>
+    </message>
+    <message>
+        <source>无法监视输入设备：udev 不可用</source>
+        <translation>无法监视输入设备：udev 不可用</translation>
     </message>
 </context>
 <context>
@@ -45,10 +171,6 @@
         <translation>如何连接</translation>
     </message>
     <message>
-        <source>1、将USB线与智能笔底座连接后，将USB线插入OPS的USB接口/液晶公共USB接口/Windows 的USB接口；</source>
-        <translation>1、将USB线与智能笔底座连接后，将USB线插入OPS的USB接口/液晶公共USB接口/Windows 的USB接口；</translation>
-    </message>
-    <message>
         <source>2、将智能笔底座贴膜撕开，粘贴于液晶左侧边框合适的位置。</source>
         <translation>2、将智能笔底座贴膜撕开，粘贴于液晶左侧边框合适的位置。</translation>
     </message>
@@ -59,10 +181,6 @@
     <message>
         <source>如何配对</source>
         <translation>如何配对</translation>
-    </message>
-    <message>
-        <source>1、准备一台Windows10及以上版本电脑。</source>
-        <translation>1、准备一台Windows10及以上版本电脑。</translation>
     </message>
     <message>
         <source>2、将USB线与智能笔底座连接。</source>
@@ -87,6 +205,18 @@
     <message>
         <source>用手指捏住笔头，逆时针旋转以旋出旧笔头，再用新笔头替换。</source>
         <translation>用手指捏住笔头，逆时针旋转以旋出旧笔头，再用新笔头替换。</translation>
+    </message>
+    <message>
+        <source>1、将USB线与智能笔底座连接后，将USB线插入电脑的任意一个USB接口；</source>
+        <translation>1、将USB线与智能笔底座连接后，将USB线插入电脑的任意一个USB接口；</translation>
+    </message>
+    <message>
+        <source>4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。</source>
+        <translation>4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。</translation>
+    </message>
+    <message>
+        <source>1、准备任意一台带USB接口的电脑，操作系统不限。</source>
+        <translation>1、准备任意一台带USB接口的电脑，操作系统不限。</translation>
     </message>
 </context>
 <context>
@@ -255,6 +385,10 @@
         <source>黑板</source>
         <translation>黑板</translation>
     </message>
+    <message>
+        <source>找不到这个程序或文件</source>
+        <translation>找不到这个程序或文件</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -311,10 +445,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>MainWindow</source>
-        <translation>MainWindow</translation>
-    </message>
     <message>
         <source>单击</source>
         <translation>单击</translation>
@@ -447,6 +577,18 @@
         <source>截图</source>
         <translation>截图</translation>
     </message>
+    <message>
+        <source>截图未保存</source>
+        <translation>截图未保存</translation>
+    </message>
+    <message>
+        <source>Tavrio</source>
+        <translation>Tavrio</translation>
+    </message>
+    <message>
+        <source>(此版本无法识别接收器)</source>
+        <translation>(此版本无法识别接收器)</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>
@@ -458,36 +600,24 @@
 <context>
     <name>PrivacyWindow</name>
     <message>
-        <source>由于系统隐私要求，请授权以下权限</source>
-        <translation>由于系统隐私要求，请授权以下权限</translation>
-    </message>
-    <message>
-        <source>辅助功能</source>
-        <translation>辅助功能</translation>
-    </message>
-    <message>
-        <source>输入监听</source>
-        <translation>输入监听</translation>
-    </message>
-    <message>
-        <source>完全磁盘访问权限</source>
-        <translation>完全磁盘访问权限</translation>
-    </message>
-    <message>
-        <source>屏幕录制</source>
-        <translation>屏幕录制</translation>
-    </message>
-    <message>
-        <source>重新安装需重新授权</source>
-        <translation>重新安装需重新授权</translation>
-    </message>
-    <message>
         <source>下次不再提示</source>
         <translation>下次不再提示</translation>
     </message>
     <message>
         <source>确定</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>笔需要本会话提供以下功能</source>
+        <translation>笔需要本会话提供以下功能</translation>
+    </message>
+    <message>
+        <source>一切就绪：笔可以在本会话中使用。</source>
+        <translation>一切就绪：笔可以在本会话中使用。</translation>
+    </message>
+    <message>
+        <source>补上缺少的部分后，请重新启动 Tavrio。</source>
+        <translation>补上缺少的部分后，请重新启动 Tavrio。</translation>
     </message>
 </context>
 <context>
@@ -547,16 +677,28 @@
         <translation>当前版本:</translation>
     </message>
     <message>
-        <source>V3.0</source>
-        <translation>V3.0.240111.1</translation>
-    </message>
-    <message>
         <source>进入官网</source>
         <translation>进入官网</translation>
     </message>
     <message>
-        <source>版权所有 © 2024 Tavrio，保留所有权利。</source>
-        <translation>版权所有 © 2024 Tavrio，保留所有权利。</translation>
+        <source>退出 Tavrio</source>
+        <translation>退出 Tavrio</translation>
+    </message>
+    <message>
+        <source>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
+        <translation>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</translation>
+    </message>
+    <message>
+        <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
+        <translation>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</translation>
+    </message>
+    <message>
+        <source>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</translation>
+    </message>
+    <message>
+        <source>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</translation>
     </message>
 </context>
 <context>

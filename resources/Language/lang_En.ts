@@ -12,8 +12,134 @@
         <translation>The pen cannot be heard: this X server cannot report global input.</translation>
     </message>
     <message>
-        <source>无法接收笔的按键：当前是 Wayland 会话，请暂时使用 X11 会话。</source>
-        <translation>The pen cannot be heard in a Wayland session: use an X11 session for now.</translation>
+        <source>无法接收笔的按键：无法监视输入设备（udev 不可用）。</source>
+        <translation>The pen cannot be heard: input devices cannot be watched (udev is not available).</translation>
+    </message>
+    <message>
+        <source>无法接收笔的按键：接收器已插入，但此会话无权读取它。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules），然后重新插入接收器。</source>
+        <translation>The pen cannot be heard: the receiver is plugged in but this session may not read it. Install the tavrio package (or the udev rule 70-tavrio-receiver.rules with cmake --install), then plug the receiver in again.</translation>
+    </message>
+</context>
+<context>
+    <name>CCommandLine</name>
+    <message>
+        <source>用法：tavrio [选项]</source>
+        <translation>Usage: tavrio [option]</translation>
+    </message>
+    <message>
+        <source>选项：</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>不带选项时与 --show 相同。</source>
+        <translation>Without an option, the same as --show.</translation>
+    </message>
+    <message>
+        <source>显示此帮助并退出</source>
+        <translation>Show this help and exit</translation>
+    </message>
+    <message>
+        <source>显示版本并退出</source>
+        <translation>Show the version and exit</translation>
+    </message>
+    <message>
+        <source>显示正在运行的副本的设置窗口，没有时启动程序</source>
+        <translation>Show the running copy's settings window, or start one</translation>
+    </message>
+    <message>
+        <source>让正在运行的副本正常退出</source>
+        <translation>Ask the running copy to end cleanly</translation>
+    </message>
+    <message>
+        <source>tavrio: 未知选项“%1”</source>
+        <translation>tavrio: unknown option '%1'</translation>
+    </message>
+    <message>
+        <source>tavrio: 选项“%1”不接受值</source>
+        <translation>tavrio: option '%1' takes no value</translation>
+    </message>
+    <message>
+        <source>tavrio: 多余的参数“%1”</source>
+        <translation>tavrio: unexpected argument '%1'</translation>
+    </message>
+    <message>
+        <source>tavrio: --quit 与 --show 不能同时使用</source>
+        <translation>tavrio: --quit and --show cannot be used together</translation>
+    </message>
+    <message>
+        <source>tavrio: 没有正在运行的副本</source>
+        <translation>tavrio: no copy is running</translation>
+    </message>
+    <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内退出</source>
+        <translation>tavrio: the running copy did not end within %1 s</translation>
+    </message>
+    <message>
+        <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
+        <translation>Turns the keys of the Tavrio presenter pen into presentation actions, in the background.</translation>
+    </message>
+</context>
+<context>
+    <name>CSessionFacts</name>
+    <message>
+        <source>听到笔的按键</source>
+        <translation>Hear the pen's keys</translation>
+    </message>
+    <message>
+        <source>发出点击和翻页键</source>
+        <translation>Send clicks and keys</translation>
+    </message>
+    <message>
+        <source>截取屏幕画面</source>
+        <translation>Picture the screen</translation>
+    </message>
+    <message>
+        <source>由 X 服务器的 RECORD 扩展提供</source>
+        <translation>Provided by the X server's RECORD extension</translation>
+    </message>
+    <message>
+        <source>X 服务器缺少 RECORD 扩展：请在 X 服务器的配置中启用它</source>
+        <translation>The X server lacks the RECORD extension: enable it in the server's configuration</translation>
+    </message>
+    <message>
+        <source>另一个 Tavrio 已在接收按键：请先退出它</source>
+        <translation>Another copy of Tavrio already hears them: end it first</translation>
+    </message>
+    <message>
+        <source>Wayland 会话中听不到：请注销，登录时选择 X11 会话</source>
+        <translation>Not heard in a Wayland session: log out and choose an X11 session when you log in</translation>
+    </message>
+    <message>
+        <source>由 X 服务器的 XTEST 扩展提供</source>
+        <translation>Provided by the X server's XTEST extension</translation>
+    </message>
+    <message>
+        <source>X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它</source>
+        <translation>The X server lacks the XTEST extension: enable it in the server's configuration</translation>
+    </message>
+    <message>
+        <source>在 Wayland 会话中只能到达 X 程序：请使用 X11 会话</source>
+        <translation>In a Wayland session they reach X programs only: use an X11 session</translation>
+    </message>
+    <message>
+        <source>由 X 服务器直接提供</source>
+        <translation>Provided by the X server directly</translation>
+    </message>
+    <message>
+        <source>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</source>
+        <translation>In a Wayland session the picture comes out black: use an X11 session</translation>
+    </message>
+    <message>
+        <source>由接收器自己的输入设备提供（只读取，不独占）</source>
+        <translation>Provided by the receiver's own input device (read only, never taken)</translation>
+    </message>
+    <message>
+        <source>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</source>
+        <translation>The receiver is plugged in but this session may not read it: install the udev rule of the tavrio package, then plug the receiver in again</translation>
+    </message>
+    <message>
+        <source>无法监视输入设备：udev 不可用</source>
+        <translation>Input devices cannot be watched: udev is not available</translation>
     </message>
 </context>
 <context>
@@ -45,10 +171,6 @@
         <translation>How to Connect</translation>
     </message>
     <message>
-        <source>1、将USB线与智能笔底座连接后，将USB线插入OPS的USB接口/液晶公共USB接口/Windows 的USB接口；</source>
-        <translation>1. After connecting the USB cable to the charging base, insert the USB cable into the USB port of OPS/LCD public USB port /Windows USB port.</translation>
-    </message>
-    <message>
         <source>2、将智能笔底座贴膜撕开，粘贴于液晶左侧边框合适的位置。</source>
         <translation>2. Peel off the film on the smart pen base and stick it to the appropriate position on the left side of the LCD frame.</translation>
     </message>
@@ -59,10 +181,6 @@
     <message>
         <source>如何配对</source>
         <translation>How to Pair</translation>
-    </message>
-    <message>
-        <source>1、准备一台Windows10及以上版本电脑。</source>
-        <translation>1. Prepare a computer running Windows 10 or above.</translation>
     </message>
     <message>
         <source>2、将USB线与智能笔底座连接。</source>
@@ -78,7 +196,7 @@
     </message>
     <message>
         <source>*智能笔与接收器出厂默认已配对</source>
-        <translation>**The smart pen and receiver are pre-paired at the factory.</translation>
+        <translation>*The smart pen and receiver come paired from the factory.</translation>
     </message>
     <message>
         <source>如何换笔头</source>
@@ -86,7 +204,19 @@
     </message>
     <message>
         <source>用手指捏住笔头，逆时针旋转以旋出旧笔头，再用新笔头替换。</source>
-        <translation>Grab the pen tip and contrarotate to screw out the old pen tip and replace a new one.</translation>
+        <translation>Hold the pen tip between your fingers and turn it anticlockwise to unscrew the old tip, then screw in a new one.</translation>
+    </message>
+    <message>
+        <source>1、将USB线与智能笔底座连接后，将USB线插入电脑的任意一个USB接口；</source>
+        <translation>1. Connect the USB cable to the charging base, then plug it into any USB port of the computer.</translation>
+    </message>
+    <message>
+        <source>4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。</source>
+        <translation>4. The pen works in X11 desktop sessions; Wayland sessions are not supported yet.</translation>
+    </message>
+    <message>
+        <source>1、准备任意一台带USB接口的电脑，操作系统不限。</source>
+        <translation>1. Have any computer with a USB port at hand; its operating system does not matter.</translation>
     </message>
 </context>
 <context>
@@ -255,6 +385,10 @@
         <source>黑板</source>
         <translation>Black Board</translation>
     </message>
+    <message>
+        <source>找不到这个程序或文件</source>
+        <translation>This program or file cannot be found</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -311,10 +445,6 @@
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>MainWindow</source>
-        <translation type="unfinished" />
-    </message>
     <message>
         <source>单击</source>
         <translation>Click</translation>
@@ -447,6 +577,18 @@
         <source>截图</source>
         <translation>Screenshot</translation>
     </message>
+    <message>
+        <source>截图未保存</source>
+        <translation>Screenshot not saved</translation>
+    </message>
+    <message>
+        <source>Tavrio</source>
+        <translation>Tavrio</translation>
+    </message>
+    <message>
+        <source>(此版本无法识别接收器)</source>
+        <translation>(Receiver not recognised in this build)</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>
@@ -458,36 +600,24 @@
 <context>
     <name>PrivacyWindow</name>
     <message>
-        <source>由于系统隐私要求，请授权以下权限</source>
-        <translation>Due to system privacy requirements, please authorize the following permissions:</translation>
-    </message>
-    <message>
-        <source>辅助功能</source>
-        <translation>Auxiliary Function;</translation>
-    </message>
-    <message>
-        <source>输入监听</source>
-        <translation>Input Monitoring;</translation>
-    </message>
-    <message>
-        <source>完全磁盘访问权限</source>
-        <translation>Full Disk Access;</translation>
-    </message>
-    <message>
-        <source>屏幕录制</source>
-        <translation>Screen Recording.</translation>
-    </message>
-    <message>
-        <source>重新安装需重新授权</source>
-        <translation>*Re-installation requires re-authorization.</translation>
-    </message>
-    <message>
         <source>下次不再提示</source>
         <translation>Never ask me again</translation>
     </message>
     <message>
         <source>确定</source>
         <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>笔需要本会话提供以下功能</source>
+        <translation>What the pen needs from this session</translation>
+    </message>
+    <message>
+        <source>一切就绪：笔可以在本会话中使用。</source>
+        <translation>All set: the pen works in this session.</translation>
+    </message>
+    <message>
+        <source>补上缺少的部分后，请重新启动 Tavrio。</source>
+        <translation>Fix what is missing, then start Tavrio again.</translation>
     </message>
 </context>
 <context>
@@ -547,16 +677,28 @@
         <translation>Current Version: </translation>
     </message>
     <message>
-        <source>V3.0</source>
-        <translation>V3.0.240111.1</translation>
-    </message>
-    <message>
         <source>进入官网</source>
         <translation>Visit the official website</translation>
     </message>
     <message>
-        <source>版权所有 © 2024 Tavrio，保留所有权利。</source>
-        <translation>Copyright © 2024 Tavrio. All rights reserved.</translation>
+        <source>退出 Tavrio</source>
+        <translation>Quit Tavrio</translation>
+    </message>
+    <message>
+        <source>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
+        <translation>© 2024 the Tavrio developers. Free software under the GNU General Public License, version 3 or later, with no warranty.</translation>
+    </message>
+    <message>
+        <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
+        <translation>The name of this program's folder holds characters a login entry cannot record (such as a tab or a line break), so it cannot start at login.</translation>
+    </message>
+    <message>
+        <source>无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>The login entry could not be written. Check the permissions of the autostart folder in your configuration folder.</translation>
+    </message>
+    <message>
+        <source>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
+        <translation>The login entry could not be removed. Check the permissions of the autostart folder in your configuration folder.</translation>
     </message>
 </context>
 <context>

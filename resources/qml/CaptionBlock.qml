@@ -9,7 +9,8 @@ Column {
     property bool rightAligned: false
     default property alias lines: body.data
 
-    width: 100
+    // Up to the pen's body on either side, so that the longer English lines fit.
+    width: 160
     spacing: 7
 
     Text {

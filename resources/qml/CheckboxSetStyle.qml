@@ -11,7 +11,9 @@ CheckBox {
     property color fontColor: "#FFFFFF"
     property color secfontColor: "#FFCC0D"
     property color backColor: "transparent"
-    property color secbackColor: "#7FFFCC0D"
+    property color secbackColor: "#FFCC0D"
+    // Ticked text on the accent fill; the accent colour itself would not stand out from it.
+    property color tickedFontColor: "#000000"
 
     implicitWidth: 50
     implicitHeight: 26
@@ -34,7 +36,7 @@ CheckBox {
         font.family: control.fontFamily
         // Pixel size: the English names have to fit the 50 px boxes.
         font.pixelSize: control.fontSize
-        color: control.checked ? control.secfontColor : control.fontColor
+        color: control.checked ? control.tickedFontColor : control.fontColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

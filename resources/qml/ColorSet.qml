@@ -1,24 +1,35 @@
 import QtQuick 2.15
 
 // Colour slider over the colour value scale 0..maxsize. curColor is the colour of curValue as
-// the overlays draw it (the host's colorScale); the rainbow track is only a guide.
+// the overlays draw it (the host's colorScale), and the track is drawn from the same scale, so
+// every point of it shows the colour the handle sets there.
 SizeSet {
     id: root
 
-    property color curColor: (typeof colorScale !== "undefined" && colorScale)
-                             ? colorScale.color(curValue) : "#000000"
+    readonly property bool scaleKnown: typeof colorScale !== "undefined" && colorScale !== null
+    property color curColor: scaleKnown ? colorScale.color(curValue) : "#000000"
 
     minsize: 0
     maxsize: 1275
 
     trackGradient: Gradient {
+        id: scaleGradient
         orientation: Gradient.Horizontal
-        GradientStop { position: 0.0; color: "#FFFFFF" }
-        GradientStop { position: 0.16; color: "#FF0000" }
-        GradientStop { position: 0.33; color: "#FFFF00" }
-        GradientStop { position: 0.5; color: "#00FFFF" }
-        GradientStop { position: 0.66; color: "#0000FF" }
-        GradientStop { position: 0.83; color: "#FF00FF" }
-        GradientStop { position: 1.0; color: "#000000" }
+    }
+
+    Component {
+        id: stopMaker
+        GradientStop {}
+    }
+
+    Component.onCompleted: {
+        if (!scaleKnown)
+            return
+        var made = []
+        var stops = colorScale.stops(maxsize)
+        for (var i = 0; i < stops.length; ++i)
+            made.push(stopMaker.createObject(scaleGradient,
+                                             { position: stops[i].position, color: stops[i].color }))
+        scaleGradient.stops = made
     }
 }

@@ -47,7 +47,7 @@ Item {
         text: root.note
         font.family: "Arial"
         font.pixelSize: 10
-        color: "#FF4D4D"
+        color: "#FF6666"
         wrapMode: Text.Wrap
     }
 }

@@ -9,6 +9,7 @@ Rectangle {
     color: "#333333"
 
     signal qmlHelpWin(string pagename, string var1, string var2)
+    signal qmlSignal(int x, int y, int statrx, int starty)
 
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
@@ -19,6 +20,10 @@ Rectangle {
         anchors.fill: parent
         source: "qrc:/bg_help.png"
         sourceSize: root.pixels(width, height)
+    }
+
+    HeaderDragArea {
+        onDragged: root.qmlSignal(dx, dy, 0, 0)
     }
 
     Text {
@@ -42,9 +47,10 @@ Rectangle {
         y: 139
         bodyY: 173
         title: qsTr("如何连接")
-        body: qsTr("1、将USB线与智能笔底座连接后，将USB线插入OPS的USB接口/液晶公共USB接口/Windows 的USB接口；") + "\n"
+        body: qsTr("1、将USB线与智能笔底座连接后，将USB线插入电脑的任意一个USB接口；") + "\n"
               + qsTr("2、将智能笔底座贴膜撕开，粘贴于液晶左侧边框合适的位置。") + "\n"
-              + qsTr("3、单击Tavrio按键即可使用。")
+              + qsTr("3、单击Tavrio按键即可使用。") + "\n"
+              + qsTr("4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。")
     }
 
     HelpTopic {
@@ -52,7 +58,7 @@ Rectangle {
         y: 273
         bodyY: 307
         title: qsTr("如何配对")
-        body: qsTr("1、准备一台Windows10及以上版本电脑。") + "\n"
+        body: qsTr("1、准备任意一台带USB接口的电脑，操作系统不限。") + "\n"
               + qsTr("2、将USB线与智能笔底座连接。") + "\n"
               + qsTr("3、同时按住 Tavrio 的 Key1 和 Key3，然后将USB线插入电脑的 USB 接口") + "\n"
               + qsTr("4、屏幕显示鼠标快速上下移动。松开按键，再同时按住 Tavrio 的 Key1 和 Key4，屏幕显示鼠标画圈，即为配对成功。")

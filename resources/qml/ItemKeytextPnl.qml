@@ -12,7 +12,7 @@ Item {
     property string defaultTextKey: ""
     property string dynamicTextKey: ""
     property color bgcolor: "#1C1C1C"
-    property color defaultlblcolor: "gray"
+    property color defaultlblcolor: "#AAAAAA"
     property color dynamiclblcolor: "#FFFFFF"
 
     readonly property bool lit: holdTimer.running

@@ -10,6 +10,17 @@ Item {
     signal qmlSignal1(int id, int var1, int var2)
     signal signpathvalued(string pathname)
 
+    // The stored link names nothing the Q Button could open; checked again whenever the text
+    // changes and whenever the panel opens, since files come and go.
+    property bool linkMissing: false
+
+    function checkLink() {
+        linkMissing = linkField.text !== "" && typeof mainwindow !== "undefined" && mainwindow !== null
+                      && !mainwindow.hyperlinkOpens(linkField.text)
+    }
+
+    onVisibleChanged: if (visible) checkLink()
+
     width: 256
     height: 287
 
@@ -85,13 +96,14 @@ Item {
         color: "#505050"
 
         Text {
+            objectName: "linkHint"
             x: 10
             y: 8
             width: parent.width - 20
-            text: qsTr("单击C键可快速打开程序/文件")
+            text: root.linkMissing ? qsTr("找不到这个程序或文件") : qsTr("单击C键可快速打开程序/文件")
             font.family: "Arial"
             font.pixelSize: 10
-            color: "#FFFFFF"
+            color: root.linkMissing ? "#FFB4B4" : "#FFFFFF"
             elide: Text.ElideRight
         }
 
@@ -103,7 +115,7 @@ Item {
             radius: 3
             color: "#1C1C1C"
             border.width: 1
-            border.color: linkField.activeFocus ? "#FFCC0D" : "#1C1C1C"
+            border.color: linkField.activeFocus ? "#FFCC0D" : (root.linkMissing ? "#FFB4B4" : "#1C1C1C")
 
             TextInput {
                 id: linkField
@@ -119,7 +131,10 @@ Item {
                 selectionColor: "#FFCC0D"
                 selectedTextColor: "#000000"
                 selectByMouse: true
-                onTextChanged: root.signpathvalued(text)
+                onTextChanged: {
+                    root.signpathvalued(text)
+                    root.checkLink()
+                }
             }
 
             Image {

@@ -10,6 +10,7 @@ Rectangle {
     color: "#333333"
 
     signal qmlKeyTextWin(string pagename, string var1, string var2)
+    signal qmlSignal(int x, int y, int statrx, int starty)
 
     // Top to bottom as on the pen; the highlight is drawn over the key in the pen picture.
     readonly property var keys: [
@@ -46,6 +47,10 @@ Rectangle {
         anchors.fill: parent
         source: "qrc:/bg_help.png"
         sourceSize: root.pixels(width, height)
+    }
+
+    HeaderDragArea {
+        onDragged: root.qmlSignal(dx, dy, 0, 0)
     }
 
     Row {

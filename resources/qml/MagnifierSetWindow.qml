@@ -7,9 +7,16 @@ Rectangle {
 
     signal qmlSignal_magnifier(int id, int var1, int var2)
 
+    // The preview band and the two slider rows under it.
     width: 206
-    height: 80
-    color: "#000000"
+    height: 146
+    color: "transparent"
+
+    Rectangle {
+        width: parent.width
+        height: 80
+        color: "#000000"
+    }
 
     function setvalue(id1, var1, var2) {
         var n = Number(id1)
@@ -48,6 +55,7 @@ Rectangle {
 
     ColorSet {
         id: colorSlider
+        objectName: "magnifierColorSlider"
         x: 66
         y: 88
         width: 130

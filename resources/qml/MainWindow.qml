@@ -86,6 +86,10 @@ Rectangle {
         smooth: true
     }
 
+    HeaderDragArea {
+        onDragged: rectangle.qmlSignal(dx, dy, 0, 0)
+    }
+
     Image {
         id: logo
         x: 30
@@ -252,7 +256,7 @@ Rectangle {
         onSignpathvalued: rectangle.qmlSwitchres("strLINKpath", pathname, "0")
     }
 
-    // Caption blocks. Key 2 and Key 4 sit right-aligned left of their markers.
+    // Caption blocks. Key 2 and Key 4 sit right-aligned left of their markers, ending at x 702.
     CaptionBlock {
         x: 298
         y: 487
@@ -291,7 +295,7 @@ Rectangle {
     }
 
     CaptionBlock {
-        x: 602
+        x: 542
         y: 338
         rightAligned: true
         title: qsTr("Key 2")
@@ -315,7 +319,9 @@ Rectangle {
             objectName: "key2_text5"
             visible: rectangle.key2ModeSwitch
             text: ""
-            font.pixelSize: 8
+            // The smallest size at which the Chinese names stay legible.
+            font.pixelSize: 10
+            wrapMode: Text.Wrap
         }
     }
 
@@ -336,7 +342,7 @@ Rectangle {
     }
 
     CaptionBlock {
-        x: 602
+        x: 542
         y: 240
         rightAligned: true
         title: qsTr("Key 4")

@@ -1,15 +1,19 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 
-// First-start dialog page: lists the privacy permissions the app needs and reports the
-// user's choice through qmlSignal(id, var1): id 1 = confirmed with "never ask again"
-// ticked, id 0 = confirmed without it. var1 is always 0.
+// First-start dialog page: shows what the pen needs from this desktop session and whether the
+// session has it, and reports the user's choice through qmlSignal(id, var1): id 1 = confirmed
+// with "never ask again" ticked, id 0 = confirmed without it. var1 is always 0.
 Rectangle {
     id: root
     width: 494
     height: 300
     color: "transparent"
     border.width: 0
+
+    // Set by the dialog: one map per fact {need, met, title, detail}, and whether all are met.
+    property var facts: []
+    property bool allMet: false
 
     signal qmlSignal(int id, int var1)
 
@@ -49,9 +53,9 @@ Rectangle {
         id: heading
         x: 79
         y: 39
-        width: 291
+        width: 395
         height: 33
-        text: qsTr("由于系统隐私要求，请授权以下权限")
+        text: qsTr("笔需要本会话提供以下功能")
         font.family: "Arial"
         font.pixelSize: 14
         font.bold: true
@@ -72,117 +76,80 @@ Rectangle {
         smooth: true
     }
 
-    Image {
-        id: row1Icon
-        x: 31
-        y: 93
-        width: 18
-        height: 18
-        source: "qrc:/Auxiliary Function@3x.png"
-        sourceSize: root.artSize(width, height)
-        smooth: true
-    }
+    // One row per fact of the session (CSessionFacts::rows()): what the pen needs, whether this
+    // session has it, and where it comes from or what to do.
+    Repeater {
+        model: root.facts
 
-    Text {
-        id: row1Text
-        x: 59
-        y: 97
-        width: 100
-        height: 10
-        text: qsTr("辅助功能")
-        font.family: "Arial"
-        font.pixelSize: 10
-        color: "#ffffff"
-        horizontalAlignment: Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-    }
+        Item {
+            objectName: "factRow"
+            x: 20
+            y: 86 + index * 30
+            width: 454
+            height: 30
 
-    Image {
-        id: row2Icon
-        x: 31
-        y: 123
-        width: 18
-        height: 18
-        source: "qrc:/Input Monitoring@3x.png"
-        sourceSize: root.artSize(width, height)
-        smooth: true
-    }
+            Image {
+                x: 11
+                y: 6
+                width: 18
+                height: 18
+                source: "qrc:/fact-" + modelData.need + "@3x.png"
+                sourceSize: root.artSize(width, height)
+                smooth: true
+            }
 
-    Text {
-        id: row2Text
-        x: 59
-        y: 127
-        width: 100
-        height: 10
-        text: qsTr("输入监听")
-        font.family: "Arial"
-        font.pixelSize: 10
-        color: "#ffffff"
-        horizontalAlignment: Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-    }
+            Text {
+                x: 37
+                width: 136
+                height: parent.height
+                text: modelData.title
+                font.family: "Arial"
+                font.pixelSize: 11
+                font.bold: true
+                color: "#ffffff"
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
 
-    Image {
-        id: row3Icon
-        x: 31
-        y: 153
-        width: 18
-        height: 18
-        source: "qrc:/Full Disk Access@3x.png"
-        sourceSize: root.artSize(width, height)
-        smooth: true
-    }
+            Image {
+                objectName: modelData.met ? "metMark" : "missingMark"
+                x: 176
+                y: 8
+                width: 14
+                height: 14
+                source: modelData.met ? "qrc:/fact-met@3x.png" : "qrc:/fact-missing@3x.png"
+                sourceSize: root.artSize(width, height)
+                smooth: true
+            }
 
-    Text {
-        id: row3Text
-        x: 59
-        y: 157
-        width: 100
-        height: 10
-        text: qsTr("完全磁盘访问权限")
-        font.family: "Arial"
-        font.pixelSize: 10
-        color: "#ffffff"
-        horizontalAlignment: Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-    }
-
-    Image {
-        id: row4Icon
-        x: 31
-        y: 183
-        width: 18
-        height: 18
-        source: "qrc:/Screen Recording@3x.png"
-        sourceSize: root.artSize(width, height)
-        smooth: true
-    }
-
-    Text {
-        id: row4Text
-        x: 59
-        y: 187
-        width: 100
-        height: 10
-        text: qsTr("屏幕录制")
-        font.family: "Arial"
-        font.pixelSize: 10
-        color: "#ffffff"
-        horizontalAlignment: Text.AlignLeft
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+            Text {
+                x: 198
+                width: 248
+                height: parent.height
+                text: modelData.detail
+                font.family: "Arial"
+                font.pixelSize: 10
+                lineHeight: 0.95
+                color: modelData.met ? "#d0d0d0" : "#ffffff"
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                horizontalAlignment: Text.AlignLeft
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
     }
 
     Text {
         id: note
+        objectName: "note"
         x: 20
         y: 218
-        width: 250
+        width: 354
         height: 13
-        text: qsTr("重新安装需重新授权")
+        text: root.allMet ? qsTr("一切就绪：笔可以在本会话中使用。")
+                          : qsTr("补上缺少的部分后，请重新启动 Tavrio。")
         font.family: "Arial"
         font.pixelSize: 13
         color: "#ffffff"

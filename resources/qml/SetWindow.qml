@@ -2,9 +2,9 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 1.4 as Legacy
 
-// Settings page: interface language, start at login, and the about panel. Choices go to
-// the controller as named messages; the controller pushes the stored values back through
-// setvalue().
+// Settings page: interface language, start at login, the about panel, and a way to quit the
+// program for desktops without a tray. Choices go to the controller as named messages; the
+// controller pushes the stored values back through setvalue().
 Rectangle {
     id: root
     width: 999
@@ -14,6 +14,7 @@ Rectangle {
     readonly property string webAddress: "https://www.tavrio.com"
 
     signal qmlSetWin(string pagename, string var1, string var2)
+    signal qmlSignal(int x, int y, int statrx, int starty)
 
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
@@ -28,6 +29,8 @@ Rectangle {
         } else if (name === "set_autostart") {
             var on = Number(var1)
             autoStartSwitch.myChecked = !isNaN(on) && on !== 0
+            var problem = Number(var2)
+            autoStartProblem.problem = isNaN(problem) ? 0 : problem
         }
     }
 
@@ -36,6 +39,10 @@ Rectangle {
         anchors.fill: parent
         source: "qrc:/bg_help.png"
         sourceSize: root.pixels(width, height)
+    }
+
+    HeaderDragArea {
+        onDragged: root.qmlSignal(dx, dy, 0, 0)
     }
 
     Text {
@@ -85,6 +92,22 @@ Rectangle {
         fonsizecont: 14
         frameColor: "transparent"
         exclusiveGroup: menuGroup
+    }
+
+    // Not one of the menu: it acts at once and never stays checked.
+    ButtonOnlyText {
+        id: quitButton
+        objectName: "quitButton"
+        x: 35
+        y: 520
+        width: 220
+        height: 36
+        text: qsTr("退出 Tavrio")
+        fonsizecont: 14
+        onClicked: {
+            checked = false
+            root.qmlSetWin("Quit", "0", "0")
+        }
     }
 
     Rectangle {
@@ -199,6 +222,26 @@ Rectangle {
                 onClicked: root.qmlSetWin("set_autostart", autoStartSwitch.myChecked ? "false" : "true", "0")
             }
         }
+
+        // Why the switch did not follow the last click: 1 the program's path cannot go into a
+        // login entry, 2 the entry could not be written, 3 it could not be removed.
+        Text {
+            id: autoStartProblem
+            objectName: "autoStartProblem"
+            property int problem: 0
+            x: 340
+            y: 262
+            width: 475
+            visible: problem !== 0
+            text: problem === 1 ? qsTr("此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。")
+                : problem === 2 ? qsTr("无法写入开机启动项，请检查配置文件夹中 autostart 文件夹的权限。")
+                : problem === 3 ? qsTr("无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。")
+                : ""
+            font.family: "Arial"
+            font.pixelSize: 12
+            color: "#FF8A8A"
+            wrapMode: Text.Wrap
+        }
     }
 
     Item {
@@ -236,7 +279,8 @@ Rectangle {
             y: 282
             width: 200
             height: 30
-            text: qsTr("当前版本:") + qsTr("V3.0")
+            // The version the build defines, which the application carries.
+            text: qsTr("当前版本:") + Qt.application.version
             font.family: "Arial"
             font.pixelSize: 14
             color: "#FFFFFF"
@@ -271,14 +315,15 @@ Rectangle {
         }
 
         Text {
+            objectName: "licenceText"
             x: 444
             y: 500
             width: 400
             height: 30
-            text: qsTr("版权所有 © 2024 Tavrio，保留所有权利。")
+            text: qsTr("© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。")
             font.family: "Arial"
             font.pixelSize: 10
-            color: "#7D7D7D"
+            color: "#A6A6A6"
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

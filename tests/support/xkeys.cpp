@@ -14,4 +14,10 @@ void chord(Display* display, unsigned key) {
     XSync(display, False);
 }
 
+void tap(Display* display, unsigned key) {
+    XTestFakeKeyEvent(display, key, True, CurrentTime);
+    XTestFakeKeyEvent(display, key, False, CurrentTime);
+    XSync(display, False);
+}
+
 } // namespace XKeys

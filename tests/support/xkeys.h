@@ -10,5 +10,7 @@ constexpr unsigned kCtrl = 37, kShift = 50, kAlt = 64;
 
 // Control+Shift+Alt+key pressed and let go, modifiers first down and last up.
 void chord(Display* display, unsigned key);
+// One key pressed and let go, with no modifier.
+void tap(Display* display, unsigned key);
 
 } // namespace XKeys

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPoint>
+#include <QRect>
 
 #include <X11/Xlib.h>
 
@@ -10,5 +12,9 @@ namespace XScreen {
 
 // The colour at that root position; invalid when it cannot be read.
 QColor pixel(Display* display, QPoint p);
+// What that root area shows; a black picture where it cannot be read.
+QImage grab(Display* display, QRect area);
+// A left click there, as the pointer makes it: moved, pressed, let go.
+void click(Display* display, QPoint p);
 
 } // namespace XScreen

@@ -1,9 +1,19 @@
 #include "support/xtoplevels.h"
 
+namespace {
+
+// A window can go between the listing and the question about it; it is then simply not there.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
 namespace XTopLevels {
 
 std::optional<QRect> find(Display* display, QSize size) {
     XSync(display, False);
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
     Window root = DefaultRootWindow(display), parent, *children = nullptr;
     unsigned count = 0;
     std::optional<QRect> found;
@@ -16,6 +26,8 @@ std::optional<QRect> find(Display* display, QSize size) {
         }
         XFree(children);
     }
+    XSync(display, False);
+    XSetErrorHandler(previous);
     return found;
 }
 

@@ -1,0 +1,117 @@
+#include "app/csessionfacts.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QVariantMap>
+
+#include "app/ccapturestatus.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+constexpr char kContext[] = "CSessionFacts";
+
+const char* const kHearKeys = QT_TRANSLATE_NOOP("CSessionFacts", "听到笔的按键");
+const char* const kSendInput = QT_TRANSLATE_NOOP("CSessionFacts", "发出点击和翻页键");
+const char* const kPictureScreen = QT_TRANSLATE_NOOP("CSessionFacts", "截取屏幕画面");
+
+const char* const kByRecord = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器的 RECORD 扩展提供");
+const char* const kNoRecord =
+    QT_TRANSLATE_NOOP("CSessionFacts", "X 服务器缺少 RECORD 扩展：请在 X 服务器的配置中启用它");
+const char* const kAnotherCopy =
+    QT_TRANSLATE_NOOP("CSessionFacts", "另一个 Tavrio 已在接收按键：请先退出它");
+const char* const kKeysOnWayland =
+    QT_TRANSLATE_NOOP("CSessionFacts", "Wayland 会话中听不到：请注销，登录时选择 X11 会话");
+const char* const kByReceiver =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由接收器自己的输入设备提供（只读取，不独占）");
+const char* const kReceiverNotReadable = QT_TRANSLATE_NOOP(
+    "CSessionFacts",
+    "接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器");
+const char* const kNoUdev = QT_TRANSLATE_NOOP("CSessionFacts", "无法监视输入设备：udev 不可用");
+const char* const kByXTest = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器的 XTEST 扩展提供");
+const char* const kNoXTest =
+    QT_TRANSLATE_NOOP("CSessionFacts", "X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它");
+const char* const kInputOnWayland =
+    QT_TRANSLATE_NOOP("CSessionFacts", "在 Wayland 会话中只能到达 X 程序：请使用 X11 会话");
+const char* const kByServer = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器直接提供");
+const char* const kScreenOnWayland =
+    QT_TRANSLATE_NOOP("CSessionFacts", "在 Wayland 会话中截到的画面是黑的：请使用 X11 会话");
+
+} // namespace
+
+CSessionFacts CSessionFacts::of(const Session& session) {
+    CSessionFacts facts;
+    auto add = [&](Need need, bool met, const char* title, const char* detail) {
+        facts.m_facts.push_back(Fact{need, met, title, detail});
+    };
+
+    add(Need::HearKeys, false, kHearKeys, kNoRecord);
+    Fact& hearing = facts.m_facts.back();
+    const auto listener = session.hearsReceiver ? CKeyboardHandler::Listener::Evdev
+                                                : CKeyboardHandler::Listener::XRecord;
+    const bool sourceWorks = session.hearsReceiver ? session.udevWatches : session.serverRecords;
+    switch (CCaptureStatus::diagnose(listener, session.listening, sourceWorks,
+                                     session.receiverReadable)) {
+    case CCaptureStatus::Cause::NoProblem:
+        hearing.met = true;
+        hearing.detail = session.hearsReceiver ? kByReceiver : kByRecord;
+        break;
+    case CCaptureStatus::Cause::AnotherCopy:
+        hearing.detail = kAnotherCopy;
+        break;
+    case CCaptureStatus::Cause::ReceiverNotReadable:
+        hearing.detail = kReceiverNotReadable;
+        break;
+    case CCaptureStatus::Cause::NoDeviceEvents:
+        hearing.detail = kNoUdev;
+        break;
+    case CCaptureStatus::Cause::NoGlobalInput:
+        break;
+    }
+    // Under Xwayland the X extensions are there but hear and reach only X clients.
+    if (session.wayland) {
+        if (!session.hearsReceiver) {
+            hearing.met = false;
+            hearing.detail = kKeysOnWayland;
+        }
+        add(Need::SendInput, false, kSendInput, kInputOnWayland);
+        add(Need::PictureScreen, false, kPictureScreen, kScreenOnWayland);
+        return facts;
+    }
+    add(Need::SendInput, session.serverFakesInput, kSendInput,
+        session.serverFakesInput ? kByXTest : kNoXTest);
+    add(Need::PictureScreen, true, kPictureScreen, kByServer);
+    return facts;
+}
+
+CSessionFacts::Session CSessionFacts::probe(const QProcessEnvironment& env, Display* display,
+                                            bool listening) {
+    Session session;
+    session.wayland = CCaptureStatus::isWaylandSession(env);
+    session.listening = listening;
+    session.serverRecords = CCaptureStatus::serverRecords(display);
+    int opcode = 0, event = 0, error = 0;
+    session.serverFakesInput =
+        display && XQueryExtension(display, "XTEST", &opcode, &event, &error);
+    return session;
+}
+
+bool CSessionFacts::allMet() const {
+    return std::all_of(m_facts.begin(), m_facts.end(), [](const Fact& f) { return f.met; });
+}
+
+QVariantList CSessionFacts::rows() const {
+    static const char* const kIcons[] = {"keys", "input", "screen"};
+    QVariantList rows;
+    for (const Fact& fact : m_facts) {
+        rows << QVariantMap{
+            {QStringLiteral("need"), QString::fromLatin1(kIcons[int(fact.need)])},
+            {QStringLiteral("met"), fact.met},
+            {QStringLiteral("title"), QCoreApplication::translate(kContext, fact.title)},
+            {QStringLiteral("detail"), QCoreApplication::translate(kContext, fact.detail)},
+        };
+    }
+    return rows;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include <QProcessEnvironment>
+#include <QVariantList>
+
+typedef struct _XDisplay Display;
+
+// What this desktop session gives the pen, found out once at start: one fact per thing the pen
+// needs, met or not, with where it comes from or what to do. The first-start dialog shows one
+// row per fact; a back end that needs something of its own adds its fact in of().
+class CSessionFacts {
+public:
+    // What a fact is about; the page draws a matching icon.
+    enum class Need {
+        HearKeys,      // the pen's chords reach the program
+        SendInput,     // clicks and slide-show keys reach other programs
+        PictureScreen, // the frozen picture and the screenshot
+    };
+
+    // The texts are source texts of the "CSessionFacts" context, translated when shown, so the
+    // dialog shows them in the language installed at that moment.
+    struct Fact {
+        Need need = Need::HearKeys;
+        bool met = false;
+        const char* title = "";
+        const char* detail = ""; // where it comes from when met, what to do when not
+    };
+
+    // What start-up knows about the session.
+    struct Session {
+        bool wayland = false;          // an X client hears and reaches only other X clients
+        bool listening = false;        // the global input capture started
+        bool serverRecords = false;    // the X server has RECORD
+        bool serverFakesInput = false; // the X server has XTEST
+        // The keys come from the receiver's own input nodes, not from the X server.
+        bool hearsReceiver = false;
+        bool receiverReadable = true; // no receiver node refused us
+        bool udevWatches = true;      // udev's device announcements can be received
+    };
+
+    static CSessionFacts of(const Session& session);
+    // This session: its environment, the X server on display, and whether the capture started.
+    static Session probe(const QProcessEnvironment& env, Display* display, bool listening);
+
+    const std::vector<Fact>& facts() const { return m_facts; }
+    bool allMet() const;
+    // One map per fact for the page, translated now: need (an icon name), met, title, detail.
+    QVariantList rows() const;
+
+private:
+    std::vector<Fact> m_facts;
+};

@@ -1,3 +1,0 @@
-#include "app/grab.h"
-
-void Grab::SetpTosysCamera() {}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QtGlobal>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the settings window goes: pure geometry, so that every layout of screens can be tried.
+
+// The top-left corner that centres a window of that size on the area; a window larger than the
+// area keeps its top-left corner (and so its header) on it.
+QPoint centredIn(QSize window, const QRect& area);
+
+// The window's position after a drag by (dx, dy) from pos, kept inside the area the screens
+// cover; any offsets, however large, give a position on it.
+QPoint movedWithin(QPoint pos, int dx, int dy, QSize window, const QRect& area);
