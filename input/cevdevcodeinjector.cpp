@@ -1,5 +1,6 @@
 #include "input/cevdevcodeinjector.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <linux/input-event-codes.h>
@@ -77,25 +78,35 @@ void CEvdevCodeInjector::tap(int macKeyCode) {
     endBatch();
 }
 
-void CEvdevCodeInjector::tapWithExactly(int modifierMacCode, int macKeyCode) {
+void CEvdevCodeInjector::tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) {
     const int code = linuxFromMac(macKeyCode);
-    const int modifier = linuxFromMac(modifierMacCode);
-    if (code <= 0 || modifier <= 0)
+    std::vector<int> wanted;
+    for (int mac : modifierMacCodes)
+        wanted.push_back(linuxFromMac(mac));
+    if (code <= 0 || std::find(wanted.begin(), wanted.end(), 0) != wanted.end())
         return;
+    const auto isWanted = [&](int held) {
+        return std::find(wanted.begin(), wanted.end(), held) != wanted.end();
+    };
     std::vector<int> lifted;
     for (int held : m_held) {
-        if (isModifier(held) && held != modifier)
+        if (isModifier(held) && !isWanted(held))
             lifted.push_back(held);
     }
     for (int held : lifted)
         press(held, false);
-    const bool modifierHeld = m_held.count(modifier) != 0;
-    press(modifier, true);
+    std::vector<int> pressed;
+    for (int modifier : wanted) {
+        if (m_held.count(modifier) == 0) {
+            press(modifier, true);
+            pressed.push_back(modifier);
+        }
+    }
     press(code, false);
     press(code, true);
     press(code, false);
-    if (!modifierHeld)
-        press(modifier, false);
+    for (auto it = pressed.rbegin(); it != pressed.rend(); ++it)
+        press(*it, false);
     for (int held : lifted)
         press(held, true);
     endBatch();

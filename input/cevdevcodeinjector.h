@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include "input/iinputinjector.h"
 
@@ -8,14 +9,14 @@
 // uinput and of the Wayland compositors' virtual devices. The logic shared by all of them lives
 // here: a tap or click leaves as one batch, press before release; what is held is tracked so that
 // it can be let go. Such a device is one more keyboard of the seat and cannot lift keys another
-// keyboard holds, so "exactly one modifier" means that this device holds nothing else.
+// keyboard holds, so "exactly these modifiers" means that this device holds nothing else.
 class CEvdevCodeInjector : public IInputInjector {
 public:
     void leftButton(bool down) override;
     void leftClick() override;
     void key(int macKeyCode, bool down) override;
     void tap(int macKeyCode) override;
-    void tapWithExactly(int modifierMacCode, int macKeyCode) override;
+    void tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) override;
     // Input devices have no show-desktop; the window manager's request does it where there is one.
     void showDesktop() override {}
 

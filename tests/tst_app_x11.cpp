@@ -94,34 +94,8 @@ std::optional<QRect> TestAppX11::findWindow(QSize size) {
 }
 
 std::optional<QRect> TestAppX11::findTrayIcon() {
-    XSync(display, False);
-    std::optional<QRect> found;
-    std::function<void(Window, int)> walk = [&](Window w, int depth) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (found || depth > 4 || !XQueryTree(display, w, &root, &parent, &children, &count))
-            return;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XClassHint hint = {};
-            XWindowAttributes a;
-            if (depth > 0 && XGetClassHint(display, children[i], &hint)) {
-                if (QByteArray(hint.res_name) == "tavrio" &&
-                    XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-                    a.width > 4) {
-                    int x = 0, y = 0;
-                    Window child;
-                    XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
-                    found = QRect(x, y, a.width, a.height);
-                }
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-            walk(children[i], depth + 1);
-        }
-        XFree(children);
-    };
-    walk(DefaultRootWindow(display), 0);
-    return found;
+    return XTopLevels::findOfProgram(
+        display, "tavrio", [](QSize size) { return size.width() > 4; }, 1);
 }
 
 void TestAppX11::click(QPoint p) {

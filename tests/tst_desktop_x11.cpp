@@ -1,13 +1,12 @@
 #include <QApplication>
-#include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "control/mainwindow.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/xtestapplication.h"
+#include "support/xwindowmanager.h"
 
 // Last: Xlib's macros break Qt headers included after it.
 #include <X11/Xatom.h>
@@ -42,24 +41,9 @@ public:
 
 private slots:
     void initTestCase() {
-        QVERIFY(m_home.isValid());
-        // The window manager keeps its cache and settings in a home of the test's own.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_home.path());
-        env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
-        env.insert("XDG_CACHE_HOME", m_home.filePath("cache"));
-        env.insert("XDG_DATA_HOME", m_home.filePath("data"));
-        m_wm.setProcessEnvironment(env);
-        m_wm.start("openbox", {"--sm-disable"});
-        if (!m_wm.waitForStarted())
+        if (!m_wm.start())
             QSKIP("openbox is not installed");
-        // Ready once it answers for the root window.
-        QTRY_VERIFY_WITH_TIMEOUT(showingDesktop(display) >= 0, 10000);
-    }
-
-    void cleanupTestCase() {
-        m_wm.kill();
-        m_wm.waitForFinished();
+        QVERIFY(showingDesktop(display) >= 0);
     }
 
     void key3LongTogglesTheDesktop() {
@@ -82,8 +66,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_home;
-    QProcess m_wm;
+    XWindowManager m_wm;
 };
 
 int main(int argc, char** argv) {

@@ -1,4 +1,3 @@
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -6,14 +5,13 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 #include "overlays/promptwindow.h"
 #include "overlays/promptwindow2.h"
 #include "support/fakeshow.h"
 #include "support/xscreen.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 #include "support/xwindowmanager.h"
 
 namespace {
@@ -185,21 +183,13 @@ void TestNoticesX11::fadesWithACompositor() {
 }
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(1280, 720)) {
-        fprintf(stderr, "could not start Xvfb\n");
-        return 1;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    // The show answers on a thread of its own.
-    XInitThreads();
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    XTestApplication x11(argc, argv, {1280, 720});
+    if (!x11.started())
+        return 1;
     TestNoticesX11 test;
-    test.display = XOpenDisplay(nullptr);
-    const int result = QTest::qExec(&test, argc, argv);
-    XCloseDisplay(test.display);
-    return result;
+    test.display = x11.display();
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_notices_x11.moc"

@@ -1,21 +1,17 @@
-#include <QApplication>
 #include <QProcess>
 #include <QtTest>
 
 #include <csignal>
-#include <cstdio>
-#include <functional>
 #include <memory>
 
 #include "support/appsandbox.h"
 #include "support/fakeshow.h"
 #include "support/xkeys.h"
 #include "support/xtoplevels.h"
-#include "support/xvfbserver.h"
+#include "support/xtestapplication.h"
 #include "support/xwindowmanager.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -32,11 +28,6 @@ using XKeys::kCtrl;
 using XKeys::kShift;
 // Longer than the refocus waits after an overlay has gone.
 constexpr int kAfterRefocusMs = 2500;
-
-// Windows come and go while the tree is walked; a vanished one is simply not counted.
-int ignoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
 
 } // namespace
 
@@ -73,7 +64,6 @@ private:
 };
 
 void TestSlideShowX11::initTestCase() {
-    XSetErrorHandler(ignoreXError);
     if (!m_wm.start())
         QSKIP("openbox is not installed");
 }
@@ -114,28 +104,8 @@ void TestSlideShowX11::keys(std::initializer_list<unsigned> codes, bool down) {
 }
 
 bool TestSlideShowX11::overlayShown() {
-    XSync(display, False);
-    bool found = false;
-    std::function<void(Window, int)> walk = [&](Window w, int depth) {
-        Window root, parent, *children = nullptr;
-        unsigned count = 0;
-        if (found || depth > 2 || !XQueryTree(display, w, &root, &parent, &children, &count))
-            return;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a = {};
-            XClassHint hint = {};
-            if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
-                QSize(a.width, a.height) == kScreen && XGetClassHint(display, children[i], &hint)) {
-                found = QByteArray(hint.res_name) == "tavrio";
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-            walk(children[i], depth + 1);
-        }
-        XFree(children);
-    };
-    walk(DefaultRootWindow(display), 0);
-    return found;
+    return XTopLevels::findOfProgram(display, "tavrio", [](QSize size) { return size == kScreen; })
+        .has_value();
 }
 
 QStringList TestSlideShowX11::unasked(const QStringList& received) {
@@ -264,19 +234,13 @@ void TestSlideShowX11::showKeyFollowsTheScreen() {
 }
 
 int main(int argc, char** argv) {
-    XvfbServer xvfb;
-    if (!xvfb.startAndExport(kScreen.width(), kScreen.height())) {
-        fprintf(stderr, "could not start Xvfb\n");
+    // The test's own windows are none; the program under test and the shows use the server.
+    XTestApplication x11(argc, argv, kScreen, XTestApplication::Windows::Offscreen);
+    if (!x11.started())
         return 1;
-    }
-    // The shows answer on threads of their own.
-    XInitThreads();
-    QApplication app(argc, argv);
     TestSlideShowX11 test;
-    test.display = XOpenDisplay(nullptr);
-    const int result = QTest::qExec(&test, argc, argv);
-    XCloseDisplay(test.display);
-    return result;
+    test.display = x11.display();
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_slideshow_x11.moc"

@@ -270,7 +270,7 @@ void TestSway::slideShowKeysReachImpress() {
     QVERIFY(g_session->send({"motion 300 450"}));
     injector->leftClick();
     QTest::qWait(300);
-    injector->tapWithExactly(kMacShift, kMacF5);
+    injector->tapWithExactly({kMacShift}, kMacF5);
     QTRY_VERIFY_WITH_TIMEOUT(corner() == red, 20000);
     injector->tap(kMacPageDown);
     QTRY_VERIFY_WITH_TIMEOUT(corner() == blue, 20000);

@@ -177,19 +177,19 @@ void TestUInputInjector::actions_data() {
     QTest::newRow("tap Page Down")
         << Act([](CUInputInjector& i) { i.tap(kMacPageDown); }) << "109:1 syn 109:0 syn |";
     QTest::newRow("slide show start: Shift+F5")
-        << Act([](CUInputInjector& i) { i.tapWithExactly(kMacShift, kMacF5); })
+        << Act([](CUInputInjector& i) { i.tapWithExactly({kMacShift}, kMacF5); })
         << "42:1 syn 63:1 syn 63:0 syn 42:0 syn |";
     QTest::newRow("slide show toggled twice") << Act([](CUInputInjector& i) {
-        i.tapWithExactly(kMacShift, kMacF5);
+        i.tapWithExactly({kMacShift}, kMacF5);
         i.tap(kMacEscape);
     }) << "42:1 syn 63:1 syn 63:0 syn 42:0 syn | 1:1 syn 1:0 syn |";
     QTest::newRow("other modifier of ours lifted and put back") << Act([](CUInputInjector& i) {
         i.key(kMacControl, true);
-        i.tapWithExactly(kMacShift, kMacF5);
+        i.tapWithExactly({kMacShift}, kMacF5);
     }) << "29:1 syn | 29:0 syn 42:1 syn 63:1 syn 63:0 syn 42:0 syn 29:1 syn |";
     QTest::newRow("the wanted modifier already held stays held") << Act([](CUInputInjector& i) {
         i.key(kMacShift, true);
-        i.tapWithExactly(kMacShift, kMacF5);
+        i.tapWithExactly({kMacShift}, kMacF5);
     }) << "42:1 syn | 63:1 syn 63:0 syn |";
     QTest::newRow("left click") << Act([](CUInputInjector& i) { i.leftClick(); })
                                 << "272:1 syn 272:0 syn |";
@@ -212,7 +212,7 @@ void TestUInputInjector::actions_data() {
     QTest::newRow("key without a Linux counterpart sends nothing") << Act([](CUInputInjector& i) {
         i.tap(0x6C);
         i.tap(0x1234);
-        i.tapWithExactly(kMacShift, 0x6C);
+        i.tapWithExactly({kMacShift}, 0x6C);
     }) << "";
     QTest::newRow("relative motion")
         << Act([](CUInputInjector& i) { i.moveBy(5, -3); }) << "rel0:5 rel1:-3 syn |";

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+
+#include <QByteArray>
 
 #include <QRect>
 #include <QSize>
@@ -12,5 +15,11 @@ namespace XTopLevels {
 
 // The viewable top-level window of that size, if any, in root coordinates.
 std::optional<QRect> find(Display* display, QSize size);
+
+// A viewable window of that program (the first part of its WM_CLASS) whose size fits, if any,
+// in root coordinates: looked for among the top-level windows and inside them (window manager
+// frames, a tray), down to fromDepth and below (0: the top-level windows themselves).
+std::optional<QRect> findOfProgram(Display* display, const QByteArray& instance,
+                                   const std::function<bool(QSize)>& fits, int fromDepth = 0);
 
 } // namespace XTopLevels
