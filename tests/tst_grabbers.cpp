@@ -22,6 +22,9 @@ namespace {
 
 // Short, so that the rows that wait for the deadline stay quick.
 constexpr int kTimeoutMs = 400;
+// For rows that must be answered in time: a loaded machine running the sanitizer build takes
+// longer than the short deadline to write and read a picture.
+constexpr int kPatientTimeoutMs = 20000;
 
 QImage pattern(const QSize& size) {
     QImage image(size, QImage::Format_RGB32);
@@ -269,11 +272,12 @@ void TestGrabbers::portal() {
                                      QDBusConnection::ExportAllSlots));
     QVERIFY(m_service.registerService("org.freedesktop.portal.Desktop"));
 
-    CPortalScreenGrabber grabber(m_client, kTimeoutMs);
+    const int timeoutMs = closed ? kTimeoutMs : kPatientTimeoutMs;
+    CPortalScreenGrabber grabber(m_client, timeoutMs);
     Answer answer;
     grabber.grab(screen(), nullptr, recordInto(answer));
     QCOMPARE(answer.calls, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, kTimeoutMs * 5);
+    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, timeoutMs * 5);
     QCOMPARE(m_portal->lastOptions.value("interactive").toBool(), false);
     QCOMPARE(answer.picture.isNull(), !picture);
     if (picture)
@@ -319,12 +323,12 @@ void TestGrabbers::kwinServesRawPixels() {
     QVERIFY(m_service.registerObject("/org/kde/KWin/ScreenShot2", m_kwin.get(),
                                      QDBusConnection::ExportAllSlots));
     QVERIFY(m_service.registerService("org.kde.KWin"));
-    CKWinScreenGrabber grabber(nullptr, m_client, kTimeoutMs);
+    CKWinScreenGrabber grabber(nullptr, m_client, kPatientTimeoutMs);
     QCOMPARE(grabber.mechanism(), QStringLiteral("kwin-screenshot2"));
     Answer answer;
     const QRect area(1280, 0, 64, 48);
     grabber.grab(area, nullptr, recordInto(answer));
-    QTRY_COMPARE(answer.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, kPatientTimeoutMs);
     QCOMPARE(m_kwin->asked, QList<QRect>{area});
     QCOMPARE(answer.picture, pattern(QSize(64, 48)));
 }
@@ -337,12 +341,12 @@ void TestGrabbers::kwinRefusalGoesToThePortalForGood() {
                                      QDBusConnection::ExportAllSlots));
     QVERIFY(m_service.registerService("org.kde.KWin"));
     QVERIFY(m_service.registerService("org.freedesktop.portal.Desktop"));
-    CKWinScreenGrabber grabber(std::make_unique<CPortalScreenGrabber>(m_client, kTimeoutMs),
-                               m_client, kTimeoutMs);
+    CKWinScreenGrabber grabber(std::make_unique<CPortalScreenGrabber>(m_client, kPatientTimeoutMs),
+                               m_client, kPatientTimeoutMs);
     for (int i = 0; i < 2; ++i) {
         Answer answer;
         grabber.grab(screen(), nullptr, recordInto(answer));
-        QTRY_COMPARE(answer.calls, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, kPatientTimeoutMs);
         QCOMPARE(answer.picture, pattern(screen().size()));
     }
     QCOMPARE(m_kwin->asked.size(), 1);

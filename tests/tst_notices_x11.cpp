@@ -74,9 +74,12 @@ private:
 void TestNoticesX11::initTestCase() {
     if (!m_wm.start())
         QSKIP("openbox is not installed");
-    QVERIFY(m_show.open(true));
-    QTRY_VERIFY_WITH_TIMEOUT(m_show.fullScreen(), kWait);
+    // Asked for once mapped, as a presentation program does: mapped with the state already set,
+    // openbox sometimes gave the window another size.
+    QVERIFY(m_show.open(false));
     QVERIFY(m_show.bringToFront(kWait));
+    m_show.setFullScreen(true);
+    QTRY_VERIFY_WITH_TIMEOUT(m_show.fullScreen(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(5, 5)), kShowColour, kWait);
 }
 

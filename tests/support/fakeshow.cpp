@@ -165,7 +165,19 @@ bool FakeShow::fullScreenOn(Display* d, unsigned long window) {
 }
 
 bool FakeShow::fullScreen() {
-    return fullScreenOn(m_query, m_window);
+    if (!fullScreenOn(m_query, m_window))
+        return false;
+    // The state alone is not enough: a window manager may take the state as asked and still
+    // give the window another size, and a show then covers only part of the screen.
+    Window root = None, child = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(m_query, m_window, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(m_query, m_window, root, 0, 0, &x, &y, &child))
+        return false;
+    const int screen = DefaultScreen(m_query);
+    return x == 0 && y == 0 && int(width) == DisplayWidth(m_query, screen) &&
+           int(height) == DisplayHeight(m_query, screen);
 }
 
 bool FakeShow::active() {
