@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include "control/ccolorscale.h"
+#include "control/iscreengrabber.h"
 #include "overlays/promptwindow.h"
 
 class CKeyboardHandler;
@@ -140,6 +141,10 @@ protected:
     CKeyboardHandler* keyboardHandler = nullptr;
 
     // ---- Tool control ----
+    // Where frozen pictures and screenshots come from in this session; the X server's own
+    // picture of the screen until one is set.
+    void setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber);
+
 public slots:
     // Open the overlay of that tool over a fresh picture of the screen.
     void ClickLightPenButton();
@@ -164,6 +169,7 @@ protected:
     QPointer<Magnifie> magnifierWindow;
     // The latest grab; each overlay also keeps a share of the picture it shows until it is gone.
     std::shared_ptr<QPixmap> screenImage;
+    std::unique_ptr<IScreenGrabber> screenGrabber;
     std::unique_ptr<PromptWindow> toolNotice = makeToolNotice();
 
 private:

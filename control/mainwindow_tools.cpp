@@ -118,6 +118,10 @@ std::unique_ptr<PromptWindow> MainWindow::makeToolNotice() {
     return notice;
 }
 
+void MainWindow::setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber) {
+    screenGrabber = std::move(grabber);
+}
+
 QPixmap MainWindow::grabPrimaryScreen() {
     NoticeWindow::hideAllBeforeGrab();
     QScreen* screen = QGuiApplication::primaryScreen();
