@@ -17,14 +17,14 @@
 #include <QTranslator>
 #include <QtTest>
 
-#include "control/mainwindow.h"
 #include "settings/orvotoolxmlclass.h"
+#include "support/shownmainwindow.h"
 
 namespace {
 
 using Xml = OrvoToolXmlClass;
 
-class TestWindow : public MainWindow {
+class TestWindow : public ShownMainWindow {
 public:
     using MainWindow::keyTestPageRoot;
     using MainWindow::mainPageRoot;
@@ -155,6 +155,7 @@ private slots:
     void init();
     void pages_data();
     void pages();
+    void cleanup();
 
 private:
     void checkPage(QQuickWidget* page, const QString& where);
@@ -165,6 +166,15 @@ private:
     QStringList m_faults;
     RecordingTranslator* m_recorder = nullptr;
 };
+
+// A row that failed half-way leaves its recorder installed.
+void TestPageFit::cleanup() {
+    if (!m_recorder)
+        return;
+    QCoreApplication::removeTranslator(m_recorder);
+    delete m_recorder;
+    m_recorder = nullptr;
+}
 
 void TestPageFit::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);

@@ -8,15 +8,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "control/mainwindow.h"
 #include "settings/orvotoolxmlclass.h"
+#include "support/shownmainwindow.h"
 #include "support/xtestapplication.h"
 
 namespace {
 
 using Xml = OrvoToolXmlClass;
 
-class TestWindow : public MainWindow {
+class TestWindow : public ShownMainWindow {
 public:
     using MainWindow::mainPageRoot;
 };
@@ -69,7 +69,7 @@ QImage TestPagesX11::shoot(int language, const QString& page) {
     w.show();
     if (!QTest::qWaitForWindowExposed(&w) || !w.mainPageRoot)
         return QImage();
-    // Past the start-up hide and the repeated initial push of a language switch.
+    // Past the repeated initial push of a language switch.
     QTest::qWait(700);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w))

@@ -2,8 +2,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "control/mainwindow.h"
 #include "settings/orvotoolxmlclass.h"
+#include "support/shownmainwindow.h"
 #include "support/gllibraries.h"
 #include "support/xtestapplication.h"
 
@@ -14,7 +14,7 @@ private slots:
     // The window and its pages show without a GL driver in the process.
     void windowsShowWithoutAGlDriver() {
         OrvoToolXmlClass::resetToDefaults();
-        MainWindow w;
+        ShownMainWindow w;
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(QQuickWindow::sceneGraphBackend(), QStringLiteral("software"));

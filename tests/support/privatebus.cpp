@@ -1,10 +1,9 @@
 #include "support/privatebus.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <csignal>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,20 +30,31 @@ bool PrivateBus::start(const QString& folder) {
                    .toUtf8());
     file.close();
     const QByteArray configArg = "--config-file=" + config.toLocal8Bit();
-    const pid_t pid = fork();
-    if (pid < 0)
+    // The daemon prints its address once it accepts connections; the socket file alone comes
+    // earlier, between its bind and its listen, when a connection is still refused.
+    int ready[2];
+    if (pipe(ready) != 0)
         return false;
+    const QByteArray printArg = "--print-address=" + QByteArray::number(ready[1]);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return false;
+    }
     if (pid == 0) {
+        close(ready[0]);
         execlp("dbus-daemon", "dbus-daemon", "--nofork", "--nopidfile", configArg.constData(),
-               static_cast<char*>(nullptr));
+               printArg.constData(), static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(ready[1]);
     m_pid = pid;
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(socket) && waited.elapsed() < 5000)
-        QThread::msleep(10);
-    if (!QFile::exists(socket))
+    pollfd answer = {ready[0], POLLIN, 0};
+    char line[512];
+    const bool printed = poll(&answer, 1, 10000) == 1 && read(ready[0], line, sizeof line) > 0;
+    close(ready[0]);
+    if (!printed || !QFile::exists(socket))
         return false;
     m_address = QStringLiteral("unix:path=") + socket;
     return true;
