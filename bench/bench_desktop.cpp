@@ -6,6 +6,7 @@
 //   bench_desktop                  1920x1080 and 3840x2160, every figure (run by hand)
 //   bench_desktop --short          one small screen, a few of each (proves that it works)
 //   bench_desktop --binary PATH    measures that build of the program instead of this one
+//   bench_desktop --size WxH       on that screen size only
 #include "bench/bench_desktop.h"
 
 #include <cstdio>
@@ -26,8 +27,15 @@ int main(int argc, char** argv) {
     if (at > 0 && at + 1 < arguments.size())
         binary = arguments.at(at + 1);
 
-    const std::vector<QSize> sizes =
+    std::vector<QSize> sizes =
         shortRun ? std::vector<QSize>{{1024, 768}} : std::vector<QSize>{{1920, 1080}, {3840, 2160}};
+    const int sizeAt = arguments.indexOf(QStringLiteral("--size"));
+    if (sizeAt > 0 && sizeAt + 1 < arguments.size()) {
+        const QStringList wh = arguments.at(sizeAt + 1).split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh[0].toInt() > 0 && wh[1].toInt() > 0)
+            sizes = {QSize(wh[0].toInt(), wh[1].toInt())};
+    }
+
     std::vector<BenchDesktop::Figure> table;
     for (const QSize& size : sizes) {
         BenchDesktop desktop(binary, size, shortRun);
@@ -37,13 +45,16 @@ int main(int argc, char** argv) {
         desktop.measureTools(&table);
         desktop.measureAnnotation(&table);
         desktop.measureMemoryAfter(&table);
-        // Quick holds stack full-screen overlays where the fault is there: the largest screen
-        // shows it most.
-        if (size == sizes.back())
-            desktop.measureQuickHolds(&table);
         if (!desktop.programRuns())
             table.push_back({"program at the end", "no longer running"});
         std::fprintf(stderr, "bench_desktop: %dx%d measured\n", size.width(), size.height());
+    }
+    // Quick holds stack full-screen overlays where the fault is there, most visibly on the
+    // largest screen; a fresh program, so that what the other measures left is not counted.
+    {
+        BenchDesktop desktop(binary, sizes.back(), shortRun);
+        if (desktop.start())
+            desktop.measureQuickHolds(&table);
     }
 
     std::printf("mode: %s, program: %s\n", shortRun ? "short" : "full", qPrintable(binary));

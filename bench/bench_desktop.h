@@ -67,7 +67,7 @@ public:
     // Starts the server, the window manager and the program and waits until the program runs
     // hidden; false (with the reason on stderr) when the program could not be started.
     bool start();
-    bool programRuns() const;
+    bool programRuns();
 
     // The measures, each adding its figures to the table; names carry the screen size.
     void measureTools(std::vector<Figure>* table);

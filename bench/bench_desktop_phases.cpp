@@ -206,25 +206,43 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     const QRect bounds(int(w * 0.15) - 2, int(h / 2 - h / 5) - 2, int(w * 0.7) + 4,
                        int(h * 0.4) + 4);
     const QImage picture = grab(bounds);
-    int shown = 0;
+    std::string missing;
+    int lost = 0;
     for (int i = 0; i < points; ++i) {
-        const QPoint p = path(i) - bounds.topLeft();
-        shown += (picture.pixel(p) & 0xFFFFFF) != kGrey ? 1 : 0;
+        if ((picture.pixel(path(i) - bounds.topLeft()) & 0xFFFFFF) != kGrey)
+            continue;
+        if (++lost <= 5)
+            missing += (missing.empty() ? "" : ", ") + std::to_string(i);
     }
-    table->push_back({name + ": points drawn", format("%.0f of %.0f", shown, points)});
+    table->push_back(
+        {name + ": points drawn",
+         format("%.0f of %.0f", points - lost, points) +
+             (missing.empty() ? "" : " (not drawn: " + missing + (lost > 5 ? ", ..." : "") + ")")});
     XKeys::chord(m_display, kM);
     waitFor(closed, 10000);
 }
 
 void BenchDesktop::measureIdleMemory() {
+    // Memory still moves for a moment after the start: the figure is the first one that holds
+    // for half a second.
     m_idlePrivateMb = privateMb();
+    for (int i = 0; i < (m_short ? 4 : 20); ++i) {
+        pause(500);
+        const double now = privateMb();
+        const bool settled = std::abs(now - m_idlePrivateMb) < 0.2;
+        m_idlePrivateMb = now;
+        if (settled)
+            break;
+    }
 }
 
 void BenchDesktop::measureMemoryAfter(std::vector<Figure>* table) {
     waitFor([&] { return fullScreenWindows(m_display) == 0; }, 10000);
-    pause(m_short ? 1000 : 5000);
+    const int after = m_short ? 1 : 5;
+    pause(after * 1000);
     const double now = privateMb();
-    table->push_back({sizeName() + " private memory: idle, 5 s after the last overlay closed",
+    table->push_back({sizeName() + " private memory: idle, " + std::to_string(after) +
+                          " s after the last overlay closed",
                       format("%.1f MB, %+.1f MB", m_idlePrivateMb, now - m_idlePrivateMb)});
 }
 
@@ -264,7 +282,8 @@ void BenchDesktop::measureQuickHolds(std::vector<Figure>* table) {
     }
     const Clock::time_point last = Clock::now();
     waitFor([&] { return stopped || fullScreenWindows(m_display) == 0; }, 60000);
-    std::this_thread::sleep_until(last + std::chrono::seconds(m_short ? 1 : 10));
+    const int after = m_short ? 1 : 10;
+    std::this_thread::sleep_until(last + std::chrono::seconds(after));
     const double later = stopped ? 0 : residentMb();
     stop = true;
     watcher.join();
@@ -272,7 +291,7 @@ void BenchDesktop::measureQuickHolds(std::vector<Figure>* table) {
         sizeName() + " " + std::to_string(holds) + " quick Key 2 holds 20 ms apart";
     table->push_back({figure + ": overlays up at once", format("%.0f", mostUp.load())});
     table->push_back(
-        {figure + ": resident memory before, peak, 10 s later",
+        {figure + ": resident memory before, peak, " + std::to_string(after) + " s later",
          stopped ? format("%.0f MB, over %.0f MB: the program was ended", before, kResidentLimitMb)
                  : format("%.0f MB, %.0f MB, %.0f MB (%+.1f MB)", before, peak, later,
                           later - before)});

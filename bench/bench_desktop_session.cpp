@@ -99,9 +99,22 @@ bool BenchDesktop::start() {
                    m_display, "tavrio", [size](QSize s) { return s == size; }, 0)
             .has_value();
     };
-    waitFor([&] { return shown(kMainWindow) || !programRuns(); }, 20000);
-    waitFor([&] { return !shown(kMainWindow) || !programRuns(); }, 20000);
-    waitFor([&] { return !shown(kBanner) || !programRuns(); }, 20000);
+    QElapsedTimer clock;
+    clock.start();
+    if (!waitFor([&] { return shown(kMainWindow) || !programRuns(); }, 20000))
+        std::fprintf(stderr, "bench_desktop: the settings window did not show at start\n");
+    // Gone for a while: the window manager unmaps a window for a moment as it frames it.
+    QElapsedTimer gone;
+    gone.start();
+    waitFor(
+        [&] {
+            if (shown(kMainWindow) || shown(kBanner))
+                gone.restart();
+            return gone.elapsed() > 500 || !programRuns();
+        },
+        20000);
+    std::fprintf(stderr, "bench_desktop: %s: the program runs hidden after %.1f s\n",
+                 sizeName().c_str(), clock.elapsed() / 1000.0);
     if (!programRuns()) {
         std::fprintf(stderr, "bench_desktop: the program ended at start (exit code %d)\n",
                      m_program.exitCode());
@@ -112,8 +125,9 @@ bool BenchDesktop::start() {
     return true;
 }
 
-bool BenchDesktop::programRuns() const {
-    return m_program.state() == QProcess::Running;
+bool BenchDesktop::programRuns() {
+    // Without an event loop the process's end is only noticed when asked for.
+    return m_program.state() == QProcess::Running && !m_program.waitForFinished(0);
 }
 
 void BenchDesktop::keys(std::initializer_list<unsigned> codes, bool down) {
