@@ -68,16 +68,28 @@ void BenchDesktop::measureTools(std::vector<Figure>* table) {
         }
         // The opening's own paints and grab are not part of following the pointer.
         pause(m_short ? 200 : 500);
+        // CPU and paints in windows of half a second: their medians leave out what the rest of
+        // a loaded machine does now and then.
+        std::vector<double> program, server, paints;
         const Cpu before = cpu();
-        startMotions(motions, path).join();
+        std::thread mover = startMotions(motions, path);
+        Cpu from = before;
+        for (int window = 1; window <= motions / 500; ++window) {
+            std::this_thread::sleep_until(before.at + std::chrono::milliseconds(500 * window));
+            const Cpu to = cpu();
+            const double took = seconds(to.at - from.at);
+            program.push_back((to.programMs - from.programMs) / took);
+            server.push_back((to.serverMs - from.serverMs) / took);
+            paints.push_back(frames(damageBetween(from.at, to.at)).size() / took);
+            from = to;
+        }
+        mover.join();
         const Cpu after = cpu();
-        const double took = seconds(after.at - before.at);
         const std::vector<Frame> painted = frames(damageBetween(before.at, after.at));
         table->push_back(
             {name + ": CPU program + X server",
-             format("%.0f + %.0f ms per s", (after.programMs - before.programMs) / took,
-                    (after.serverMs - before.serverMs) / took)});
-        table->push_back({name + ": paints per second", format("%.0f", painted.size() / took)});
+             format("%.0f + %.0f ms per s", percentile(program, 0.5), percentile(server, 0.5))});
+        table->push_back({name + ": paints per second", format("%.0f", percentile(paints, 0.5))});
 
         if (tool == 3) {
             std::vector<double> areas;
@@ -176,50 +188,59 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
         return QPoint(int(w * 0.15 + w * 0.7 * i / points),
                       int(h / 2 + h / 5 * std::sin(6 * M_PI * i / points)));
     };
-    if (!open()) {
-        table->push_back({sizeName() + " annotation stroke", "the annotation did not open"});
-        return;
-    }
-    // The colour notice shows and fades; its paints are not the stroke's.
-    pause(m_short ? 800 : 3000);
-    movePointer(path(0));
-    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-    XSync(m_display, False);
-    pause(50);
-    const Cpu before = cpu();
-    startMotions(points, path).join();
-    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-    XSync(m_display, False);
-    const Clock::time_point released = Clock::now();
-    // What the program still has queued is part of the stroke's cost.
-    pause(300);
-    const Cpu after = cpu();
-    const std::vector<Frame> painted = frames(damageBetween(before.at, after.at));
     const std::string name = sizeName() + " one " + std::to_string(points) + "-point stroke";
-    table->push_back({name + ": CPU per move, program + X server",
-                      format("%.0f + %.0f us", (after.programMs - before.programMs) * 1000 / points,
-                             (after.serverMs - before.serverMs) * 1000 / points)});
-    table->push_back({name + ": paints per second while drawing",
-                      format("%.0f", painted.size() / seconds(released - before.at))});
-
-    // Every point of the stroke on the screen: none lost on the way.
-    const QRect bounds(int(w * 0.15) - 2, int(h / 2 - h / 5) - 2, int(w * 0.7) + 4,
-                       int(h * 0.4) + 4);
-    const QImage picture = grab(bounds);
-    std::string missing;
+    std::vector<double> program, server, paints;
     int lost = 0;
-    for (int i = 0; i < points; ++i) {
-        if ((picture.pixel(path(i) - bounds.topLeft()) & 0xFFFFFF) != kGrey)
-            continue;
-        if (++lost <= 5)
-            missing += (missing.empty() ? "" : ", ") + std::to_string(i);
+    std::string missing;
+    for (int stroke = 0; stroke < (m_short ? 1 : 3) && programRuns(); ++stroke) {
+        if (!open()) {
+            table->push_back({name, "the annotation did not open"});
+            return;
+        }
+        // The colour notice shows and fades; its paints are not the stroke's.
+        pause(m_short ? 800 : 3000);
+        movePointer(path(0));
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XSync(m_display, False);
+        pause(50);
+        const Cpu before = cpu();
+        startMotions(points, path).join();
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+        const Clock::time_point released = Clock::now();
+        // What the program still has queued is part of the stroke's cost.
+        pause(300);
+        const Cpu after = cpu();
+        program.push_back((after.programMs - before.programMs) * 1000 / points);
+        server.push_back((after.serverMs - before.serverMs) * 1000 / points);
+        paints.push_back(frames(damageBetween(before.at, after.at)).size() /
+                         seconds(released - before.at));
+
+        // Every point of the stroke on the screen: none lost on the way.
+        const QRect bounds(int(w * 0.15) - 2, int(h / 2 - h / 5) - 2, int(w * 0.7) + 4,
+                           int(h * 0.4) + 4);
+        const QImage picture = grab(bounds);
+        for (int i = 0; i < points; ++i) {
+            if ((picture.pixel(path(i) - bounds.topLeft()) & 0xFFFFFF) != kGrey)
+                continue;
+            if (++lost <= 5)
+                missing += (missing.empty() ? "" : ", ") + std::to_string(i);
+        }
+        XKeys::chord(m_display, kM);
+        waitFor(closed, 10000);
+        pause(m_short ? 200 : 700);
     }
+    if (program.empty())
+        return;
+    const double drawn = double(points) * double(program.size());
+    table->push_back({name + ": CPU per move, program + X server",
+                      format("%.0f + %.0f us", percentile(program, 0.5), percentile(server, 0.5))});
+    table->push_back(
+        {name + ": paints per second while drawing", format("%.0f", percentile(paints, 0.5))});
     table->push_back(
         {name + ": points drawn",
-         format("%.0f of %.0f", points - lost, points) +
+         format("%.0f of %.0f", drawn - lost, drawn) +
              (missing.empty() ? "" : " (not drawn: " + missing + (lost > 5 ? ", ..." : "") + ")")});
-    XKeys::chord(m_display, kM);
-    waitFor(closed, 10000);
 }
 
 void BenchDesktop::measureIdleMemory() {
