@@ -52,7 +52,7 @@ public:
         unsigned long serverMs = 0;
         double area = 0;
     };
-    // CPU time so far of the program and of the X server, in ms.
+    // Time on a CPU so far of the program and of the X server, in ms.
     struct Cpu {
         double programMs = 0;
         double serverMs = 0;

@@ -3,11 +3,13 @@
 #include <ctime>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QList>
 
+#include "bench/threadcost.h"
+
 #include <poll.h>
-#include <unistd.h>
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -20,14 +22,15 @@ QByteArray readProc(qint64 pid, const char* file) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// utime + stime of the whole process, live and ended threads, in ms.
+// Time on a CPU of the process's threads, in ms: the sum of their schedstat, in ns, where the
+// utime and stime of stat count 10 ms ticks, too coarse for half a second. A thread that ends
+// takes its time with it; the measures take medians over windows, which leave such a one out.
 double cpuMs(qint64 pid) {
-    const QByteArray stat = readProc(pid, "stat");
-    // Fields after the command name, which may hold spaces, start after the last ')'.
-    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (f.size() <= 12)
-        return 0;
-    return double(f[11].toLongLong() + f[12].toLongLong()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double ms = 0;
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ms += threadCost(tasks.filePath(tid)).cpuUs / 1000.0;
+    return ms;
 }
 
 // The sum of those fields of a /proc file of "Name: value kB" lines, in MB.
