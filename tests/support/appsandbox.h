@@ -11,7 +11,8 @@ class AppSandbox {
 public:
     // Copies the binary to app/tavrio and writes app/TavrioSetting.xml from the built-in default
     // with the privacy dialog already answered; `settings` is added to the start of <Setting>.
-    bool prepare(const QByteArray& settings = QByteArray());
+    // `from` is the program to copy, the one of this build when empty.
+    bool prepare(const QByteArray& settings = QByteArray(), const QString& from = QString());
 
     QString binary() const { return path(QStringLiteral("app/tavrio")); }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }

@@ -25,6 +25,8 @@ public:
     // Further Xvfb options for the next start(), e.g. {"-extension", "RECORD"} to switch one off.
     void setExtraArguments(std::vector<std::string> arguments) { m_extra = std::move(arguments); }
 
+    // The server's process, -1 before start().
+    pid_t pid() const { return m_pid; }
     // ":N", empty before start().
     QString displayName() const { return m_display; }
     // Also sets DISPLAY of this process to the server.
