@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -203,6 +204,7 @@ void TestPageFit::pages_data() {
         "settings, entry not written",
         "settings, entry not removed",
         "settings, about",
+        "settings, about, Wayland session",
         "help",
         "key test",
         "key test, every key lit",
@@ -276,8 +278,16 @@ void TestPageFit::pages() {
         MainWindow::SetValue(w.setPageRoot, QStringLiteral("set_autostart"), 0, problem);
         if (state.endsWith(QLatin1String("list open")))
             openList(w.setPageRoot, "languageBox");
-        if (state.endsWith(QLatin1String("about")))
+        if (state.contains(QLatin1String("about")))
             set(w.setPageRoot, "aboutButton", "checked", true);
+        // The longest names start-up gives the panel.
+        if (state.endsWith(QLatin1String("Wayland session")))
+            QVERIFY(w.setPageRoot->setProperty(
+                "platformFacts", QVariantMap{{"wayland", true},
+                                             {"desktop", "wlroots"},
+                                             {"xwayland", false},
+                                             {"input", "wlr-virtual-input"},
+                                             {"pictures", "kwin-screenshot2, screenshot-portal"}}));
     } else if (state == QLatin1String("help")) {
         w.recvSwitchres(QStringLiteral("HelpWindow"), QStringLiteral("0"), QStringLiteral("0"));
         page = w.helpPage();
@@ -401,8 +411,30 @@ void TestPageFit::checkTranslations(QQuickWidget* page, const QString& where) {
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QList<QQuickItem*> texts;
     collectTexts(page->quickWindow()->contentItem(), &texts);
+    // A given text with places for names (%1, %2) counts with whatever fills them: names of
+    // programs and protocols are the same in every language.
+    QList<QRegularExpression> templates;
+    const QRegularExpression place(QStringLiteral("%[1-9]"));
+    for (const QString& g : qAsConst(given)) {
+        QString words = g;
+        words.remove(place);
+        if (!g.contains(place) ||
+            std::none_of(words.begin(), words.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
+        const QStringList pieces = g.split(place);
+        QString pattern;
+        for (int i = 0; i < pieces.size(); ++i) {
+            pattern += QRegularExpression::escape(pieces[i]);
+            if (i + 1 < pieces.size())
+                pattern += i + 2 < pieces.size() || !pieces.last().isEmpty() ? QStringLiteral(".*?")
+                                                                             : QStringLiteral(".*");
+        }
+        templates << QRegularExpression(pattern);
+    }
     for (QQuickItem* text : texts) {
         QString rest = text->property("text").toString();
+        for (const QRegularExpression& filled : qAsConst(templates))
+            rest.remove(filled);
         for (const QString& g : given) {
             if (!g.isEmpty())
                 rest.replace(g, QString());
