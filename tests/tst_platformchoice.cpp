@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "app/cplatformchoice.h"
+#include "overlays/lightpen.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ class TestPlatformChoice : public QObject {
 private slots:
     void decide_data();
     void decide();
+    void toolOverlayStandsAsChosen_data();
+    void toolOverlayStandsAsChosen();
     void namesForTheLogAndThePanel();
 };
 
@@ -160,6 +163,31 @@ void TestPlatformChoice::decide() {
     // An X11 session's grab is the main window's own.
     const Choice choice(d);
     QCOMPARE(choice.makeScreenGrabber() == nullptr, d.grabber == Grabber::X11);
+}
+
+void TestPlatformChoice::toolOverlayStandsAsChosen_data() {
+    QTest::addColumn<bool>("xwayland");
+    QTest::newRow("X11 session") << false;
+    QTest::newRow("Wayland session, Xwayland") << true;
+}
+
+// The real overlay's window, made after start-up has made its choice.
+void TestPlatformChoice::toolOverlayStandsAsChosen() {
+    QFETCH(bool, xwayland);
+    QProcessEnvironment variables;
+    variables.insert(QStringLiteral("XDG_SESSION_TYPE"), xwayland ? "wayland" : "x11");
+    variables.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+    // Set by the user, so that deciding changes nothing in this process.
+    variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const Choice choice(Choice::decide(Choice::Environment::of(variables), Choice::Offered()));
+    choice.prepareQt();
+    LightPen overlay;
+    QCOMPARE(overlay.windowFlags().testFlag(Qt::X11BypassWindowManagerHint), xwayland);
+    QCOMPARE(overlay.testAttribute(Qt::WA_ShowWithoutActivating), xwayland);
+    QVERIFY(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(choice.overlaysTakeKeyboard(), !xwayland);
+    // Back to an X11 session's choice for whatever runs next.
+    Choice(Choice::Decision()).prepareQt();
 }
 
 void TestPlatformChoice::namesForTheLogAndThePanel() {
