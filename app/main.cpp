@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
         QProcessEnvironment::systemEnvironment(),
         QX11Info::isPlatformX11() ? QX11Info::display() : nullptr, handler.isListening());
     session.wayland = platform.isWayland();
+    session.inputMechanism = platform.inputMechanism();
+    session.grabber = platform.decision().grabber;
     session.hearsReceiver = handler.listener() == CKeyboardHandler::Listener::Evdev;
     session.receiverReadable = handler.receiverReadable();
     session.udevWatches = !session.hearsReceiver || CCaptureStatus::udevWatches();

@@ -142,10 +142,6 @@
         <translation>无法监视输入设备：udev 不可用</translation>
     </message>
     <message>
-        <source>无法打开 /dev/uinput，点击和翻页键只能到达 X 程序：请安装 tavrio 软件包的 uinput udev 规则，然后重新登录；笔的工具仍可使用</source>
-        <translation>无法打开 /dev/uinput，点击和翻页键只能到达 X 程序：请安装 tavrio 软件包的 uinput udev 规则，然后重新登录；笔的工具仍可使用</translation>
-    </message>
-    <message>
         <source>由虚拟输入设备提供（/dev/uinput），可到达所有程序</source>
         <translation>由虚拟输入设备提供（/dev/uinput），可到达所有程序</translation>
     </message>
@@ -162,12 +158,16 @@
         <translation>由合成器的屏幕复制提供（wlr-screencopy）</translation>
     </message>
     <message>
-        <source>由 KWin 的截屏接口提供；KWin 不允许时经由桌面门户</source>
-        <translation>由 KWin 的截屏接口提供；KWin 不允许时经由桌面门户</translation>
+        <source>无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录；工具仍可使用</source>
+        <translation>无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录；工具仍可使用</translation>
     </message>
     <message>
-        <source>由桌面门户提供：桌面第一次询问是否允许截屏时，请选择“允许”</source>
-        <translation>由桌面门户提供：桌面第一次询问是否允许截屏时，请选择“允许”</translation>
+        <source>由 KWin 的截屏接口提供，不允许时经由桌面门户</source>
+        <translation>由 KWin 的截屏接口提供，不允许时经由桌面门户</translation>
+    </message>
+    <message>
+        <source>由桌面门户提供：第一次询问时请选择“允许”</source>
+        <translation>由桌面门户提供：第一次询问时请选择“允许”</translation>
     </message>
 </context>
 <context>

@@ -142,10 +142,6 @@
         <translation>Input devices cannot be watched: udev is not available</translation>
     </message>
     <message>
-        <source>无法打开 /dev/uinput，点击和翻页键只能到达 X 程序：请安装 tavrio 软件包的 uinput udev 规则，然后重新登录；笔的工具仍可使用</source>
-        <translation>/dev/uinput cannot be opened, so clicks and slide-show keys reach X programs only: install the tavrio package's uinput udev rule, then log in again. The pen's tools still work</translation>
-    </message>
-    <message>
         <source>由虚拟输入设备提供（/dev/uinput），可到达所有程序</source>
         <translation>Provided by a virtual input device (/dev/uinput), which reaches every program</translation>
     </message>
@@ -162,12 +158,16 @@
         <translation>Provided by the compositor's screen copy (wlr-screencopy)</translation>
     </message>
     <message>
-        <source>由 KWin 的截屏接口提供；KWin 不允许时经由桌面门户</source>
-        <translation>Provided by KWin's screenshot interface; through the desktop portal where KWin refuses</translation>
+        <source>无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录；工具仍可使用</source>
+        <translation>/dev/uinput cannot be opened: install the uinput rule, then log in again; the tools still work</translation>
     </message>
     <message>
-        <source>由桌面门户提供：桌面第一次询问是否允许截屏时，请选择“允许”</source>
-        <translation>Provided by the desktop portal: when the desktop first asks whether screenshots may be taken, choose "Allow"</translation>
+        <source>由 KWin 的截屏接口提供，不允许时经由桌面门户</source>
+        <translation>Provided by KWin's screenshot interface, else by the desktop portal</translation>
+    </message>
+    <message>
+        <source>由桌面门户提供：第一次询问时请选择“允许”</source>
+        <translation>Provided by the desktop portal: when first asked, choose "Allow"</translation>
     </message>
 </context>
 <context>
