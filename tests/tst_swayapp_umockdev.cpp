@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
@@ -28,6 +29,7 @@ constexpr QSize kMainSize(999, 650);
 constexpr QSize kBannerSize(300, 60);
 const QColor kShow(30, 160, 30);
 const QColor kLaser(255, 22, 0);
+const QColor kRedPen(0xFF, 0x41, 0x41);
 const std::vector<int> kChordKeys = {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT};
 
 SwaySession* g_session = nullptr;
@@ -58,11 +60,15 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void heldKeyTwoShowsTheToolOverAShow();
+    void annotationDrawsAndTheScreenshotIsSaved();
+    void endsCleanly();
 
 private:
     QImage screen();
     QColor pixel(QPoint at) { return screen().pixelColor(at); }
     void saveScreen(const QString& name);
+    void chord(int key);
+    QStringList screenshots();
 
     std::unique_ptr<EvdevTestbed> m_bed;
     EvdevTestbed::Device m_receiver;
@@ -86,6 +92,20 @@ QImage TestSwayApp::screen() {
 
 void TestSwayApp::saveScreen(const QString& name) {
     screen().save(QStringLiteral("%1/%2.png").arg(m_shots, name));
+}
+
+void TestSwayApp::chord(int key) {
+    std::vector<int> codes = kChordKeys;
+    codes.push_back(key);
+    m_bed->chord(m_receiver.keys(), codes);
+}
+
+QStringList TestSwayApp::screenshots() {
+    QStringList found;
+    QDirIterator it(m_sandbox.path("home"), {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
 }
 
 void TestSwayApp::initTestCase() {
@@ -140,7 +160,7 @@ void TestSwayApp::cleanupTestCase() {
 }
 
 // Key 2 double picks the laser, Key 2 held shows it at the pointer, over a full-screen window
-// that keeps the keyboard, and letting go closes it; the program then ends cleanly.
+// that keeps the keyboard, and letting go closes it.
 void TestSwayApp::heldKeyTwoShowsTheToolOverAShow() {
     Show show;
     show.showFullScreen();
@@ -182,7 +202,48 @@ void TestSwayApp::heldKeyTwoShowsTheToolOverAShow() {
     QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kShow, kWait);
     saveScreen(QStringLiteral("sway-closed"));
     QVERIFY(show.isActiveWindow());
+}
 
+// Q Button long opens the annotation over the show, a drag draws on it, Q Button saves a
+// screenshot, and Q Button long closes it again.
+void TestSwayApp::annotationDrawsAndTheScreenshotIsSaved() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    // Inside the exit button, right of the middle near the bottom edge.
+    const QPoint exitButton(kWidth / 2 + 80, kHeight - 70);
+    QVERIFY(g_session->send({"motion 100 100"}));
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(exitButton), kShow, kWait);
+
+    chord(KEY_M);
+    QTRY_VERIFY_WITH_TIMEOUT(pixel(exitButton) != kShow, kWait);
+    chord(KEY_Y); // the red pen
+    QTest::qWait(500);
+    const QPoint from(300, 300), to(700, 300);
+    QStringList drag = {QStringLiteral("motion %1 %2").arg(from.x()).arg(from.y()),
+                        QStringLiteral("button %1 1").arg(BTN_LEFT)};
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint p = from + (to - from) * i / 20;
+        drag << QStringLiteral("motion %1 %2").arg(p.x()).arg(p.y());
+    }
+    drag << QStringLiteral("button %1 0").arg(BTN_LEFT);
+    QVERIFY(g_session->send(drag));
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(500, 300)), kRedPen, kWait);
+    saveScreen(QStringLiteral("sway-annotation"));
+
+    chord(KEY_L);
+    QTRY_COMPARE_WITH_TIMEOUT(screenshots().size(), 1, kWait);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(shot.load(screenshots().first()), kWait);
+    QCOMPARE(shot.size(), QSize(kWidth, kHeight));
+
+    chord(KEY_M); // and off again
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(exitButton), kShow, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(500, 300)), kShow, kWait);
+}
+
+void TestSwayApp::endsCleanly() {
     QCOMPARE(m_app.state(), QProcess::Running);
     ::kill(pid_t(m_app.processId()), SIGTERM);
     QVERIFY(m_app.waitForFinished(kWait));
