@@ -230,7 +230,8 @@ void TestPageFit::pages() {
                                                      : QStringLiteral(":/language_qm/lang_En.qm")));
     QCoreApplication::installTranslator(m_recorder);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // Patient: under the sanitizers on a loaded machine the first show can take over 5 s.
+    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
     // Past the repeated push after a language switch; the start-up hide is not wanted here.
     QTest::qWait(400);
     w.show();
