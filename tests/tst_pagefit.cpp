@@ -31,6 +31,7 @@ public:
     using MainWindow::mainPageRoot;
     using MainWindow::setPageRoot;
     using MainWindow::showReceiverState;
+    using MainWindow::startupTimerId;
 };
 
 // Texts that keep their source in English on purpose: the key names and the tool list's glue.
@@ -229,9 +230,11 @@ void TestPageFit::pages() {
     QVERIFY(m_recorder->catalogue.load(language == 0 ? QStringLiteral(":/language_qm/lang_Cn.qm")
                                                      : QStringLiteral(":/language_qm/lang_En.qm")));
     QCoreApplication::installTranslator(m_recorder);
+    // The window hides itself once, half a second after it is made; on a loaded machine that
+    // can come between the show and its exposure, so it is shown once that is over.
+    QTRY_COMPARE_WITH_TIMEOUT(w.startupTimerId, -1, 30000);
     w.show();
-    // Patient: under the sanitizers on a loaded machine the first show can take over 5 s.
-    QVERIFY(QTest::qWaitForWindowExposed(&w, 30000));
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Past the repeated push after a language switch; the start-up hide is not wanted here.
     QTest::qWait(400);
     w.show();
