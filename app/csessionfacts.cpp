@@ -33,11 +33,22 @@ const char* const kNoUdev = QT_TRANSLATE_NOOP("CSessionFacts", "无法监视输�
 const char* const kByXTest = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器的 XTEST 扩展提供");
 const char* const kNoXTest =
     QT_TRANSLATE_NOOP("CSessionFacts", "X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它");
-const char* const kInputOnWayland =
-    QT_TRANSLATE_NOOP("CSessionFacts", "在 Wayland 会话中只能到达 X 程序：请使用 X11 会话");
+const char* const kInputOnWayland = QT_TRANSLATE_NOOP(
+    "CSessionFacts", "无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录；工具仍可使用");
+const char* const kByUInput =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由虚拟输入设备提供（/dev/uinput），可到达所有程序");
+const char* const kByVirtualInput =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由合成器的虚拟键盘和指针提供（wlroots）");
+const char* const kByFakeInput = QT_TRANSLATE_NOOP("CSessionFacts", "由 KWin 的模拟输入提供");
 const char* const kByServer = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器直接提供");
 const char* const kScreenOnWayland =
     QT_TRANSLATE_NOOP("CSessionFacts", "在 Wayland 会话中截到的画面是黑的：请使用 X11 会话");
+const char* const kByScreencopy =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由合成器的屏幕复制提供（wlr-screencopy）");
+const char* const kByKWin =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由 KWin 的截屏接口提供，不允许时经由桌面门户");
+const char* const kByPortal =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由桌面门户提供：第一次询问时请选择“允许”");
 
 } // namespace
 
@@ -76,8 +87,29 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             hearing.met = false;
             hearing.detail = kKeysOnWayland;
         }
-        add(Need::SendInput, false, kSendInput, kInputOnWayland);
-        add(Need::PictureScreen, false, kPictureScreen, kScreenOnWayland);
+        const char* input = kInputOnWayland;
+        if (session.inputMechanism == QLatin1String("uinput"))
+            input = kByUInput;
+        else if (session.inputMechanism == QLatin1String("wlr-virtual-input"))
+            input = kByVirtualInput;
+        else if (session.inputMechanism == QLatin1String("kde-fake-input"))
+            input = kByFakeInput;
+        add(Need::SendInput, input != kInputOnWayland, kSendInput, input);
+        switch (session.grabber) {
+        case CPlatformChoice::Grabber::WlrScreencopy:
+            add(Need::PictureScreen, true, kPictureScreen, kByScreencopy);
+            break;
+        case CPlatformChoice::Grabber::KWinThenPortal:
+            add(Need::PictureScreen, true, kPictureScreen, kByKWin);
+            break;
+        case CPlatformChoice::Grabber::Portal:
+            add(Need::PictureScreen, true, kPictureScreen, kByPortal);
+            break;
+        case CPlatformChoice::Grabber::X11:
+            // An X client's own grab, which Xwayland answers with black.
+            add(Need::PictureScreen, false, kPictureScreen, kScreenOnWayland);
+            break;
+        }
         return facts;
     }
     add(Need::SendInput, session.serverFakesInput, kSendInput,

@@ -3,7 +3,10 @@
 #include <vector>
 
 #include <QProcessEnvironment>
+#include <QString>
 #include <QVariantList>
+
+#include "app/cplatformchoice.h"
 
 typedef struct _XDisplay Display;
 
@@ -38,6 +41,10 @@ public:
         bool hearsReceiver = false;
         bool receiverReadable = true; // no receiver node refused us
         bool udevWatches = true;      // udev's device announcements can be received
+        // Wayland: the device that sends keys and clicks ("uinput", "wlr-virtual-input",
+        // "kde-fake-input"; empty when there is none) and where pictures come from.
+        QString inputMechanism;
+        CPlatformChoice::Grabber grabber = CPlatformChoice::Grabber::X11;
     };
 
     static CSessionFacts of(const Session& session);

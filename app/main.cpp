@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QX11Info>
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
 #include "app/ccapturestatus.h"
 #include "app/ccommandline.h"
+#include "app/cplatformchoice.h"
 #include "app/cqtsetup.h"
 #include "app/cquitsignalwatcher.h"
 #include "app/csessionfacts.h"
@@ -94,6 +97,23 @@ int quitRunningCopy(int& argc, char** argv) {
     return 1;
 }
 
+// Start-up hands the window the grabber of this session, through the tool control's own seam.
+class StartedWindow : public MainWindow {
+public:
+    using MainWindow::setScreenGrabber;
+};
+
+// The about panel names the session and its mechanisms; the pages that show it declare the
+// property.
+void showOnPages(QWidget* window, const QVariantMap& facts) {
+    const QList<QQuickWidget*> pages = window->findChildren<QQuickWidget*>();
+    for (QQuickWidget* page : pages) {
+        QQuickItem* root = page->rootObject();
+        if (root && root->property("platformFacts").isValid())
+            root->setProperty("platformFacts", facts);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -115,6 +135,9 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Decided before Qt starts, which needs to be told the platform for our windows.
+    CPlatformChoice platform(QProcessEnvironment::systemEnvironment());
+    platform.prepareQt();
     if (!displayReachable())
         return 1;
 
@@ -129,6 +152,10 @@ int main(int argc, char** argv) {
     if (instance.handOverToRunning())
         return 0;
 
+    // Made at start, so that the compositor has taken the new device in before the first press.
+    platform.openInjector();
+    qInfo("%s", qPrintable(platform.summary()));
+
     qRegisterMetaType<CKeyboardMessage>("CKeyboardMessage");
     qRegisterMetaType<CKeyboardExceptionMessage>("CKeyboardExceptionMessage");
 
@@ -138,11 +165,8 @@ int main(int argc, char** argv) {
         CMessagePort::RemoveStale(CKeyboardListenerX11::defaultPortName());
     // Read before the capture starts: the settings choose what the pen is heard from.
     OrvoToolXmlClass::OrvoXmlRead();
-    CKeyboardHandler handler(
-        QByteArray(),
-        CKeyboardHandler::chooseListener(
-            CCaptureStatus::isWaylandSession(QProcessEnvironment::systemEnvironment()),
-            OrvoToolXmlClass::ListenToReceiver, qgetenv("TAVRIO_LISTENER")));
+    CKeyboardHandler handler(QByteArray(), platform.listener(OrvoToolXmlClass::ListenToReceiver,
+                                                             qgetenv("TAVRIO_LISTENER")));
     CDisplayLoss::watch(handler);
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -153,6 +177,9 @@ int main(int argc, char** argv) {
     CSessionFacts::Session session = CSessionFacts::probe(
         QProcessEnvironment::systemEnvironment(),
         QX11Info::isPlatformX11() ? QX11Info::display() : nullptr, handler.isListening());
+    session.wayland = platform.isWayland();
+    session.inputMechanism = platform.inputMechanism();
+    session.grabber = platform.decision().grabber;
     session.hearsReceiver = handler.listener() == CKeyboardHandler::Listener::Evdev;
     session.receiverReadable = handler.receiverReadable();
     session.udevWatches = !session.hearsReceiver || CCaptureStatus::udevWatches();
@@ -160,8 +187,10 @@ int main(int argc, char** argv) {
     if (quitSignals.quitWasRequested())
         return 0;
 
-    auto* window = new MainWindow;
+    auto* window = new StartedWindow;
     window->SetKeyboardClass(&handler);
+    window->setScreenGrabber(platform.makeScreenGrabber());
+    showOnPages(window, platform.aboutFacts());
     Window1 = window;
 
     CTrayIcon tray;
@@ -174,6 +203,7 @@ int main(int argc, char** argv) {
 
     Window1 = nullptr;
     delete window;
+    platform.closeInjector();
     CKeyboardListenerX11::shutdownInjector();
     return result;
 }

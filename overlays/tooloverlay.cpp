@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QTimerEvent>
 
+#include "app/cplatformchoice.h"
+
 namespace {
 
 constexpr int kGuardStepMs = 150;
@@ -22,8 +24,11 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
     , screen(screenArea)
     , screenWidth(std::max(screenArea.width(), 1))
     , screenHeight(std::max(screenArea.height(), 1)) {
-    // Tool keeps the overlay off the task bar.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // Tool keeps the overlay off the task bar. Under Xwayland it is out of the window manager's
+    // hands, above a full-screen presentation, which keeps the keyboard.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   CPlatformChoice::overlayFlags());
+    setAttribute(Qt::WA_ShowWithoutActivating, !CPlatformChoice::current().overlaysTakeKeyboard);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_MouseTracking);
     setCursor(Qt::BlankCursor);

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@ public:
     using MainWindow::mainPageRoot;
     using MainWindow::setPageRoot;
     using MainWindow::showReceiverState;
+    using MainWindow::startupTimerId;
 };
 
 // Texts that keep their source in English on purpose: the key names and the tool list's glue.
@@ -213,6 +215,7 @@ void TestPageFit::pages_data() {
         "settings, entry not written",
         "settings, entry not removed",
         "settings, about",
+        "settings, about, Wayland session",
         "help",
         "key test",
         "key test, every key lit",
@@ -237,6 +240,9 @@ void TestPageFit::pages() {
     QVERIFY(m_recorder->catalogue.load(language == 0 ? QStringLiteral(":/language_qm/lang_Cn.qm")
                                                      : QStringLiteral(":/language_qm/lang_En.qm")));
     QCoreApplication::installTranslator(m_recorder);
+    // The window hides itself once, half a second after it is made; on a loaded machine that
+    // can come between the show and its exposure, so it is shown once that is over.
+    QTRY_COMPARE_WITH_TIMEOUT(w.startupTimerId, -1, 30000);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Past the repeated push after a language switch; the start-up hide is not wanted here.
@@ -286,8 +292,16 @@ void TestPageFit::pages() {
         MainWindow::SetValue(w.setPageRoot, QStringLiteral("set_autostart"), 0, problem);
         if (state.endsWith(QLatin1String("list open")))
             openList(w.setPageRoot, "languageBox");
-        if (state.endsWith(QLatin1String("about")))
+        if (state.contains(QLatin1String("about")))
             set(w.setPageRoot, "aboutButton", "checked", true);
+        // The longest names start-up gives the panel.
+        if (state.endsWith(QLatin1String("Wayland session")))
+            QVERIFY(w.setPageRoot->setProperty(
+                "platformFacts", QVariantMap{{"wayland", true},
+                                             {"desktop", "wlroots"},
+                                             {"xwayland", false},
+                                             {"input", "wlr-virtual-input"},
+                                             {"pictures", "kwin-screenshot2, screenshot-portal"}}));
     } else if (state == QLatin1String("help")) {
         w.recvSwitchres(QStringLiteral("HelpWindow"), QStringLiteral("0"), QStringLiteral("0"));
         page = w.helpPage();
@@ -411,8 +425,30 @@ void TestPageFit::checkTranslations(QQuickWidget* page, const QString& where) {
               [](const QString& a, const QString& b) { return a.size() > b.size(); });
     QList<QQuickItem*> texts;
     collectTexts(page->quickWindow()->contentItem(), &texts);
+    // A given text with places for names (%1, %2) counts with whatever fills them: names of
+    // programs and protocols are the same in every language.
+    QList<QRegularExpression> templates;
+    const QRegularExpression place(QStringLiteral("%[1-9]"));
+    for (const QString& g : qAsConst(given)) {
+        QString words = g;
+        words.remove(place);
+        if (!g.contains(place) ||
+            std::none_of(words.begin(), words.end(), [](QChar c) { return c.isLetter(); }))
+            continue;
+        const QStringList pieces = g.split(place);
+        QString pattern;
+        for (int i = 0; i < pieces.size(); ++i) {
+            pattern += QRegularExpression::escape(pieces[i]);
+            if (i + 1 < pieces.size())
+                pattern += i + 2 < pieces.size() || !pieces.last().isEmpty() ? QStringLiteral(".*?")
+                                                                             : QStringLiteral(".*");
+        }
+        templates << QRegularExpression(pattern);
+    }
     for (QQuickItem* text : texts) {
         QString rest = text->property("text").toString();
+        for (const QRegularExpression& filled : qAsConst(templates))
+            rest.remove(filled);
         for (const QString& g : given) {
             if (!g.isEmpty())
                 rest.replace(g, QString());

@@ -79,40 +79,85 @@ void TestSessionFactsX11::facts_data() {
     QTest::addColumn<QString>("marks"); // keys, input, screen
     QTest::addColumn<QString>("keysDetail");
     QTest::addColumn<QString>("inputDetail");
+    QTest::addColumn<QString>("screenDetail");
 
     QTest::newRow("X11 with everything") << session(false, true, true, true) << "+++"
                                          << "RECORD 扩展提供"
-                                         << "XTEST 扩展提供";
+                                         << "XTEST 扩展提供"
+                                         << "X 服务器直接提供";
     QTest::newRow("no RECORD") << session(false, false, false, true) << "-++"
                                << "缺少 RECORD"
-                               << "XTEST 扩展提供";
+                               << "XTEST 扩展提供"
+                               << "X 服务器直接提供";
     // RECORD is there, yet the capture did not start: the stop port is taken.
     QTest::newRow("another copy listens") << session(false, false, true, true) << "-++"
                                           << "另一个 Tavrio"
-                                          << "XTEST 扩展提供";
+                                          << "XTEST 扩展提供"
+                                          << "X 服务器直接提供";
     QTest::newRow("no XTEST") << session(false, true, true, false) << "+-+"
                               << "RECORD 扩展提供"
-                              << "缺少 XTEST";
+                              << "缺少 XTEST"
+                              << "X 服务器直接提供";
     // Xwayland has both extensions, and the capture starts, yet hears only X clients.
     QTest::newRow("Wayland") << session(true, true, true, true) << "---"
                              << "选择 X11 会话"
-                             << "只能到达 X 程序";
+                             << "安装 uinput 规则"
+                             << "画面是黑的";
     // In a Wayland session the keys come from the receiver's nodes.
     Session receiver = session(true, true, true, true);
     receiver.hearsReceiver = true;
     QTest::newRow("Wayland, receiver heard") << receiver << "+--"
                                              << "接收器自己的输入设备"
-                                             << "只能到达 X 程序";
+                                             << "安装 uinput 规则"
+                                             << "画面是黑的";
     receiver.receiverReadable = false;
     QTest::newRow("Wayland, receiver not readable") << receiver << "---"
                                                     << "udev 规则"
-                                                    << "只能到达 X 程序";
+                                                    << "安装 uinput 规则"
+                                                    << "画面是黑的";
     Session noUdev = receiver;
     noUdev.listening = false;
     noUdev.udevWatches = false;
     QTest::newRow("Wayland, no udev") << noUdev << "---"
                                       << "udev 不可用"
-                                      << "只能到达 X 程序";
+                                      << "安装 uinput 规则"
+                                      << "画面是黑的";
+
+    // What each desktop's own mechanisms give, as start-up found them.
+    Session sway = session(true, true, true, true);
+    sway.hearsReceiver = true;
+    sway.inputMechanism = QStringLiteral("uinput");
+    sway.grabber = CPlatformChoice::Grabber::WlrScreencopy;
+    QTest::newRow("sway with the uinput rule") << sway << "+++"
+                                               << "接收器自己的输入设备"
+                                               << "/dev/uinput"
+                                               << "wlr-screencopy";
+    sway.inputMechanism = QStringLiteral("wlr-virtual-input");
+    QTest::newRow("sway without the uinput rule") << sway << "+++"
+                                                  << "接收器自己的输入设备"
+                                                  << "虚拟键盘和指针"
+                                                  << "wlr-screencopy";
+    Session kde = sway;
+    kde.inputMechanism = QStringLiteral("kde-fake-input");
+    kde.grabber = CPlatformChoice::Grabber::KWinThenPortal;
+    QTest::newRow("KDE without the uinput rule") << kde << "+++"
+                                                 << "接收器自己的输入设备"
+                                                 << "KWin 的模拟输入"
+                                                 << "KWin 的截屏接口";
+    // GNOME offers no input of its own to a program: without the rule clicks reach X programs
+    // only, while the tools and the pictures still work.
+    Session gnome = sway;
+    gnome.inputMechanism.clear();
+    gnome.grabber = CPlatformChoice::Grabber::Portal;
+    QTest::newRow("GNOME without the uinput rule") << gnome << "+-+"
+                                                   << "接收器自己的输入设备"
+                                                   << "安装 uinput 规则"
+                                                   << "选择“允许”";
+    gnome.receiverReadable = false;
+    QTest::newRow("GNOME, receiver not readable") << gnome << "--+"
+                                                  << "udev 规则"
+                                                  << "安装 uinput 规则"
+                                                  << "桌面门户";
 }
 
 void TestSessionFactsX11::facts() {
@@ -120,6 +165,7 @@ void TestSessionFactsX11::facts() {
     QFETCH(QString, marks);
     QFETCH(QString, keysDetail);
     QFETCH(QString, inputDetail);
+    QFETCH(QString, screenDetail);
 
     const CSessionFacts facts = CSessionFacts::of(session);
     QCOMPARE(::marks(facts), marks);
@@ -130,6 +176,7 @@ void TestSessionFactsX11::facts() {
     QCOMPARE(list[2].need, CSessionFacts::Need::PictureScreen);
     QVERIFY2(QString::fromUtf8(list[0].detail).contains(keysDetail), list[0].detail);
     QVERIFY2(QString::fromUtf8(list[1].detail).contains(inputDetail), list[1].detail);
+    QVERIFY2(QString::fromUtf8(list[2].detail).contains(screenDetail), list[2].detail);
 
     // What the page gets: an icon name per need and the texts as they are to be shown.
     const QVariantMap first = facts.rows().first().toMap();
@@ -182,11 +229,15 @@ void TestSessionFactsX11::probe() {
 
 void TestSessionFactsX11::dialogPictures_data() {
     QTest::addColumn<bool>("wayland");
+    // A Wayland session whose desktop gives its own input and pictures (sway's), rather than
+    // one where start-up found none.
+    QTest::addColumn<bool>("desktopMechanisms");
     QTest::addColumn<int>("language");
-    for (bool wayland : {false, true}) {
+    for (int kind : {0, 1, 2}) {
         for (int language : {0, 1}) {
-            QTest::addRow("%s %s", wayland ? "Wayland" : "X11", language ? "English" : "Chinese")
-                << wayland << language;
+            const char* names[] = {"X11", "Wayland", "Wayland, sway's input and pictures"};
+            QTest::addRow("%s %s", names[kind], language ? "English" : "Chinese")
+                << (kind > 0) << (kind == 2) << language;
         }
     }
 }
@@ -195,6 +246,7 @@ void TestSessionFactsX11::dialogPictures_data() {
 // needs and for a Wayland session (simulated by the session's variables, as start-up reads them).
 void TestSessionFactsX11::dialogPictures() {
     QFETCH(bool, wayland);
+    QFETCH(bool, desktopMechanisms);
     QFETCH(int, language);
 
     QProcessEnvironment env;
@@ -203,9 +255,15 @@ void TestSessionFactsX11::dialogPictures() {
         env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
     Display* display = XOpenDisplay(nullptr);
     QVERIFY(display);
-    const CSessionFacts facts = CSessionFacts::of(CSessionFacts::probe(env, display, true));
+    Session found = CSessionFacts::probe(env, display, true);
     XCloseDisplay(display);
-    QCOMPARE(facts.allMet(), !wayland);
+    if (desktopMechanisms) {
+        found.hearsReceiver = true;
+        found.inputMechanism = QStringLiteral("wlr-virtual-input");
+        found.grabber = CPlatformChoice::Grabber::WlrScreencopy;
+    }
+    const CSessionFacts facts = CSessionFacts::of(found);
+    QCOMPARE(facts.allMet(), !wayland || desktopMechanisms);
 
     OrvoToolXmlClass::Language = language;
     PrivacyprivilegesWindow dialog(facts);
@@ -215,8 +273,11 @@ void TestSessionFactsX11::dialogPictures() {
     QTest::qWait(300);
     const QImage image =
         QGuiApplication::primaryScreen()->grabWindow(0, 40, 40, 494, 300).toImage();
-    const QString key =
-        QStringLiteral("privacy-%1-%2").arg(wayland ? "wayland" : "x11", language ? "en" : "cn");
+    const QString key = QStringLiteral("privacy-%1-%2")
+                            .arg(desktopMechanisms ? "sway"
+                                 : wayland         ? "wayland"
+                                                   : "x11",
+                                 language ? "en" : "cn");
     QVERIFY(image.save(QStringLiteral("%1/%2.png").arg(m_out, key)));
     m_shots.insert(key, image);
 

@@ -230,7 +230,8 @@ void TestStartup::dialogShowsTheSessionFacts_data() {
                        "Not heard in a Wayland session: log out and choose an X11 session when "
                        "you log in",
                        "Send clicks and keys",
-                       "In a Wayland session they reach X programs only: use an X11 session",
+                       "/dev/uinput cannot be opened: install the uinput rule, then log in "
+                       "again; the tools still work",
                        "Picture the screen",
                        "In a Wayland session the picture comes out black: use an X11 session"}
         << "---"

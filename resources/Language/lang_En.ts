@@ -119,7 +119,7 @@
     </message>
     <message>
         <source>在 Wayland 会话中只能到达 X 程序：请使用 X11 会话</source>
-        <translation>In a Wayland session they reach X programs only: use an X11 session</translation>
+        <translation type="vanished">In a Wayland session they reach X programs only: use an X11 session</translation>
     </message>
     <message>
         <source>由 X 服务器直接提供</source>
@@ -140,6 +140,34 @@
     <message>
         <source>无法监视输入设备：udev 不可用</source>
         <translation>Input devices cannot be watched: udev is not available</translation>
+    </message>
+    <message>
+        <source>由虚拟输入设备提供（/dev/uinput），可到达所有程序</source>
+        <translation>Provided by a virtual input device (/dev/uinput), which reaches every program</translation>
+    </message>
+    <message>
+        <source>由合成器的虚拟键盘和指针提供（wlroots）</source>
+        <translation>Provided by the compositor's virtual keyboard and pointer (wlroots)</translation>
+    </message>
+    <message>
+        <source>由 KWin 的模拟输入提供</source>
+        <translation>Provided by KWin's fake input</translation>
+    </message>
+    <message>
+        <source>由合成器的屏幕复制提供（wlr-screencopy）</source>
+        <translation>Provided by the compositor's screen copy (wlr-screencopy)</translation>
+    </message>
+    <message>
+        <source>无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录；工具仍可使用</source>
+        <translation>/dev/uinput cannot be opened: install the uinput rule, then log in again; the tools still work</translation>
+    </message>
+    <message>
+        <source>由 KWin 的截屏接口提供，不允许时经由桌面门户</source>
+        <translation>Provided by KWin's screenshot interface, else by the desktop portal</translation>
+    </message>
+    <message>
+        <source>由桌面门户提供：第一次询问时请选择“允许”</source>
+        <translation>Provided by the desktop portal: when first asked, choose "Allow"</translation>
     </message>
 </context>
 <context>
@@ -699,6 +727,30 @@
     <message>
         <source>无法删除开机启动项，请检查配置文件夹中 autostart 文件夹的权限。</source>
         <translation>The login entry could not be removed. Check the permissions of the autostart folder in your configuration folder.</translation>
+    </message>
+    <message>
+        <source>会话：X11</source>
+        <translation>Session: X11</translation>
+    </message>
+    <message>
+        <source>其他桌面</source>
+        <translation>other desktop</translation>
+    </message>
+    <message>
+        <source>会话：Wayland（%1），窗口经由 Xwayland</source>
+        <translation>Session: Wayland (%1), windows through Xwayland</translation>
+    </message>
+    <message>
+        <source>会话：Wayland（%1），没有 Xwayland，使用原生窗口</source>
+        <translation>Session: Wayland (%1), no Xwayland: native windows</translation>
+    </message>
+    <message>
+        <source>按键与点击：%1；屏幕画面：%2</source>
+        <translation>Keys and clicks: %1; screen pictures: %2</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>none</translation>
     </message>
 </context>
 <context>

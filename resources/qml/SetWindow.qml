@@ -12,6 +12,9 @@ Rectangle {
     color: "#333333"
 
     readonly property string webAddress: "https://www.tavrio.com"
+    // The session the program found at start and what it uses there (wayland, desktop, xwayland,
+    // input, pictures); empty until the program fills it in.
+    property var platformFacts: ({})
 
     signal qmlSetWin(string pagename, string var1, string var2)
     signal qmlSignal(int x, int y, int statrx, int starty)
@@ -19,6 +22,23 @@ Rectangle {
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
         return Qt.size(Math.ceil(w * Screen.devicePixelRatio), Math.ceil(h * Screen.devicePixelRatio))
+    }
+
+    function sessionLine(facts) {
+        if (facts.wayland === undefined)
+            return ""
+        if (!facts.wayland)
+            return qsTr("会话：X11")
+        var desktop = facts.desktop ? facts.desktop : qsTr("其他桌面")
+        return (facts.xwayland ? qsTr("会话：Wayland（%1），窗口经由 Xwayland")
+                               : qsTr("会话：Wayland（%1），没有 Xwayland，使用原生窗口")).arg(desktop)
+    }
+
+    function mechanismLine(facts) {
+        if (facts.wayland === undefined)
+            return ""
+        return qsTr("按键与点击：%1；屏幕画面：%2").arg(facts.input ? facts.input : qsTr("无"))
+                                                .arg(facts.pictures)
     }
 
     function setvalue(id1, var1, var2) {
@@ -284,6 +304,34 @@ Rectangle {
             font.family: "Arial"
             font.pixelSize: 14
             color: "#FFFFFF"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Text {
+            objectName: "sessionText"
+            x: 344
+            y: 330
+            width: 600
+            height: 20
+            text: root.sessionLine(root.platformFacts)
+            font.family: "Arial"
+            font.pixelSize: 12
+            color: "#A6A6A6"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Text {
+            objectName: "mechanismText"
+            x: 344
+            y: 352
+            width: 600
+            height: 20
+            text: root.mechanismLine(root.platformFacts)
+            font.family: "Arial"
+            font.pixelSize: 12
+            color: "#A6A6A6"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
