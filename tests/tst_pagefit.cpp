@@ -31,7 +31,6 @@ public:
     using MainWindow::mainPageRoot;
     using MainWindow::setPageRoot;
     using MainWindow::showReceiverState;
-    using MainWindow::startupTimerId;
 };
 
 // Texts that keep their source in English on purpose: the key names and the tool list's glue.
@@ -240,9 +239,6 @@ void TestPageFit::pages() {
     QVERIFY(m_recorder->catalogue.load(language == 0 ? QStringLiteral(":/language_qm/lang_Cn.qm")
                                                      : QStringLiteral(":/language_qm/lang_En.qm")));
     QCoreApplication::installTranslator(m_recorder);
-    // The window hides itself once, half a second after it is made; on a loaded machine that
-    // can come between the show and its exposure, so it is shown once that is over.
-    QTRY_COMPARE_WITH_TIMEOUT(w.startupTimerId, -1, 30000);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // Past the repeated push after a language switch; the start-up hide is not wanted here.

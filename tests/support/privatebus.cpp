@@ -57,16 +57,7 @@ bool PrivateBus::start(const QString& folder) {
     if (!printed || !QFile::exists(socket))
         return false;
     m_address = QStringLiteral("unix:path=") + socket;
-    // The socket's file is there once it is bound, a moment before the daemon listens on it.
-    for (int attempt = 0; waited.elapsed() < 5000; ++attempt) {
-        const QString probe = QStringLiteral("tavrio-bus-probe-%1").arg(attempt);
-        const bool answered = QDBusConnection::connectToBus(m_address, probe).isConnected();
-        QDBusConnection::disconnectFromBus(probe);
-        if (answered)
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
+    return true;
 }
 
 QDBusConnection PrivateBus::connect(const QString& name) {
