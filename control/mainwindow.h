@@ -182,6 +182,8 @@ private:
     bool ownOverlayOpen() const;
     // The common steps of opening a tool overlay.
     template <typename Overlay> Overlay* openToolOverlay();
+    // True when overlay is still on screen and now kept for the new hold.
+    static bool keepOpenOverlay(ToolOverlay* overlay);
     // Motions reach tool control only while a tool is held.
     void wantPointerMotion(bool on);
     // The open overlay of the current tool, null for the mouse or when none is open.

@@ -153,7 +153,18 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     return overlay;
 }
 
+// One overlay per tool: a hold that starts while the tool's overlay is still on screen, waiting
+// out its close guard, keeps that overlay instead of stacking a second full-screen one on it.
+bool MainWindow::keepOpenOverlay(ToolOverlay* overlay) {
+    if (!overlay || !overlay->isVisible())
+        return false;
+    overlay->resumeAfterExit();
+    return true;
+}
+
 void MainWindow::ClickLightPenButton() {
+    if (keepOpenOverlay(laserWindow))
+        return;
     laserWindow = openToolOverlay<LightPen>();
     laserWindow->setWindowFlags(laserWindow->windowFlags() | Qt::WindowStaysOnTopHint);
     laserWindow->setGeometry(primaryScreenGeometry());
@@ -161,11 +172,15 @@ void MainWindow::ClickLightPenButton() {
 }
 
 void MainWindow::ClickSpolightButton() {
+    if (keepOpenOverlay(spotlightWindow))
+        return;
     spotlightWindow = openToolOverlay<Spolight2>();
     spotlightWindow->show();
 }
 
 void MainWindow::ClickMagnifierButton() {
+    if (keepOpenOverlay(magnifierWindow))
+        return;
     magnifierWindow = openToolOverlay<Magnifie>();
     magnifierWindow->show();
 }

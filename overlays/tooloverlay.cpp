@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QBitmap>
+#include <QCursor>
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
@@ -178,6 +179,20 @@ void ToolOverlay::ExitWindow() {
     if (elapsedMs >= kGuardMs) {
         finishExit();
     }
+}
+
+bool ToolOverlay::resumeAfterExit() {
+    if (!exitRequested || !isVisible())
+        return false;
+    exitRequested = false;
+    pressed = true;
+    pos = QCursor::pos() - screen.topLeft();
+    if (frameTimerId == -1)
+        frameTimerId = startTimer(kFrameMs);
+    // The frame was drawn before the exit; the window shows it again at once.
+    updateArea(advanceFrame());
+    update();
+    return true;
 }
 
 void ToolOverlay::timerEvent(QTimerEvent* event) {

@@ -58,6 +58,9 @@ public:
 public slots:
     // Asks the overlay to end; it closes no sooner than 900 ms after it opened.
     void ExitWindow();
+    // Calls off an exit still waiting out the guard: the overlay follows the pointer again, as
+    // when it opened. False when there was no such exit to call off.
+    bool resumeAfterExit();
 
 signals:
     void singalExitWindow(int msg);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <QAbstractEventDispatcher>
@@ -84,6 +85,8 @@ private slots:
     void holdFeedsTheCurrentTool();
     void repeatedStartKeepsOneOverlay_data() { holdFeedsTheCurrentTool_data(); }
     void repeatedStartKeepsOneOverlay();
+    void quickHoldsKeepOneOverlay_data() { holdFeedsTheCurrentTool_data(); }
+    void quickHoldsKeepOneOverlay();
     void nothingOpensWhileDrawingOrWithoutModeSwitch();
     void closeCodesAndRefocus_data();
     void closeCodesAndRefocus();
@@ -230,6 +233,50 @@ void TestToolControl::repeatedStartKeepsOneOverlay() {
 
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.overlayOf(tool), 3000);
+}
+
+// A bouncing key: holds let go and taken again while the overlay waits out its close guard
+// bring that overlay back instead of stacking a new one over it each time.
+void TestToolControl::quickHoldsKeepOneOverlay() {
+    QFETCH(int, tool);
+    QFETCH(int, code);
+    enableTools("1111");
+    TestWindow w;
+    w.currentTool = tool;
+    auto overlaysUp = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
+        return n;
+    };
+
+    w.toolOpenPress();
+    QPointer<ToolOverlay> first = w.overlayOf(tool);
+    QVERIFY(first);
+    QSignalSpy closed(first.data(), &ToolOverlay::singalExitWindow);
+    int mostUp = 0;
+    for (int hold = 1; hold < 50; ++hold) {
+        w.toolClosePress();
+        QVERIFY(first->exitIsRequested());
+        QCoreApplication::processEvents();
+        mostUp = std::max(mostUp, overlaysUp());
+        w.toolOpenPress();
+        mostUp = std::max(mostUp, overlaysUp());
+    }
+    QCOMPARE(mostUp, 1);
+    QCOMPARE(w.overlayOf(tool), first.data());
+    QVERIFY(first->isPressed());
+    QVERIFY(!first->exitIsRequested());
+    // Kept, it follows the pointer again.
+    w.RecvGlobaleMouseMessage(5, 1280 + 300, 200);
+    QCOMPARE(first->position(), QPoint(300, 200));
+    QCOMPARE(closed.count(), 0);
+
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toInt(), code);
+    QVERIFY(!w.overlayOf(tool));
 }
 
 void TestToolControl::nothingOpensWhileDrawingOrWithoutModeSwitch() {
