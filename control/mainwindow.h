@@ -182,6 +182,8 @@ private:
     bool ownOverlayOpen() const;
     // The common steps of opening a tool overlay.
     template <typename Overlay> Overlay* openToolOverlay();
+    // Gives the memory freed with a closed overlay back to the system, once none is open.
+    void handBackMemory();
     // True when overlay is still on screen and now kept for the new hold.
     static bool keepOpenOverlay(ToolOverlay* overlay);
     // Motions reach tool control only while a tool is held.

@@ -26,6 +26,7 @@ void MainWindow::ClickButton() {
     form->colorNotice->showWithTransperent();
     form->Setbackground(image);
     connect(form, &PizhuForm::signalPizhukWindow, this, &MainWindow::RecvWindowMessage);
+    connect(form, &QObject::destroyed, this, &MainWindow::handBackMemory);
     form->showFullScreen();
     // Without a window manager a full-screen request alone leaves the window at its own size.
     form->setGeometry(primaryScreenGeometry());
@@ -51,6 +52,7 @@ void MainWindow::ClickBlackButton() {
     form->colorNotice->showWithTransperent();
     form->Setbackground2();
     connect(form, &blackBoardform::signalPizhukWindow, this, &MainWindow::RecvWindowMessage);
+    connect(form, &QObject::destroyed, this, &MainWindow::handBackMemory);
     form->colorNotice->setCurcolor(0);
     form->colorNotice->showWithTimer();
     form->setGeometry(primaryScreenGeometry());

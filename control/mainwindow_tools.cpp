@@ -4,6 +4,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "input/ckeyboardhandler.h"
 #include "input/ckeyboardlistenerx11.h"
@@ -143,8 +148,13 @@ QPixmap MainWindow::grabPrimaryScreen() {
 template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     screenImage = std::make_shared<QPixmap>(grabPrimaryScreen());
     auto* overlay = new Overlay(nullptr);
-    // The overlay's share of the picture goes when the overlay goes, not at the next grab.
-    connect(overlay, &QObject::destroyed, [picture = screenImage] {});
+    // The picture goes with the last overlay showing it, not at the next grab: a frozen 4K
+    // screen is 33 MB.
+    connect(overlay, &QObject::destroyed, this, [this, picture = screenImage] {
+        if (screenImage == picture)
+            screenImage.reset();
+        handBackMemory();
+    });
     overlay->Setbackground(screenImage.get());
     connect(this, &MainWindow::signalExitWindow, overlay, &Overlay::ExitWindow);
     connect(overlay, &Overlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
@@ -183,6 +193,19 @@ void MainWindow::ClickMagnifierButton() {
         return;
     magnifierWindow = openToolOverlay<Magnifie>();
     magnifierWindow->show();
+}
+
+void MainWindow::handBackMemory() {
+    // From the event loop, once the overlay's last share of its pictures is gone with the
+    // connection that held it. The allocator keeps freed frame-sized blocks for reuse that
+    // nothing reuses while no overlay is open; they go back to the system.
+    QTimer::singleShot(0, this, [this] {
+        if (ownOverlayOpen())
+            return;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 void MainWindow::startRefocusTimer() {

@@ -362,7 +362,7 @@ void TestToolControl::refocusActivatesTheShowBehindTheTool() {
 }
 
 // A second hold before the release opens a second overlay over a new picture; the first
-// keeps showing its own until it is gone.
+// keeps showing its own until it is gone, and no picture outlives the overlay showing it.
 void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     enableTools("1111");
     TestWindow w;
@@ -378,7 +378,8 @@ void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && !w.magnifierWindow, 3000);
     QVERIFY(firstPicture.expired());
-    QVERIFY(!secondPicture.expired()); // still the latest grab
+    QVERIFY(secondPicture.expired());
+    QVERIFY(!w.screenImage);
 }
 
 QTEST_MAIN(TestToolControl)
