@@ -188,6 +188,12 @@ private:
     static bool keepOpenOverlay(ToolOverlay* overlay);
     // Motions reach tool control only while a tool is held.
     void wantPointerMotion(bool on);
+    void followPointer();
+    // The pointer at (x, y) in X root coordinates while a tool is held: kept inside the
+    // screen, and fed to the current tool's overlay.
+    void toolPointerMoved(int x, int y);
+    // The overlay of the current tool, when it has one and it is enabled.
+    void openCurrentTool();
     // The open overlay of the current tool, null for the mouse or when none is open.
     ToolOverlay* currentToolOverlay() const;
 

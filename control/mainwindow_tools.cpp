@@ -63,8 +63,12 @@ void MainWindow::toolOpenPress() {
     if (toolHeld && currentToolOverlay())
         return;
     toolHeld = true;
-    wantPointerMotion(true);
     overlayOpening();
+    openCurrentTool();
+    followPointer();
+}
+
+void MainWindow::openCurrentTool() {
     if (OrvoToolXmlClass::bRdioModestyle != 1) {
         currentTool = ToolMouse;
         return;
@@ -153,11 +157,13 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     connect(overlay, &QObject::destroyed, this, [this, picture = screenImage] {
         if (screenImage == picture)
             screenImage.reset();
+        followPointer();
         handBackMemory();
     });
     overlay->Setbackground(screenImage.get());
     connect(this, &MainWindow::signalExitWindow, overlay, &Overlay::ExitWindow);
     connect(overlay, &Overlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+    connect(overlay, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerMoved);
     overlay->SetMousePress(true);
     overlay->setGeometry(primaryScreenGeometry());
     return overlay;
@@ -249,8 +255,20 @@ void MainWindow::wantPointerMotion(bool on) {
         keyboardHandler->setMouseMotionWanted(on);
 }
 
+// One path for the pointer: an overlay up takes it from its own events, and the listener's
+// motions, which would bring each motion a second time over two more threads, are wanted only
+// while a tool is held with no overlay (the mouse, kept inside the screen).
+void MainWindow::followPointer() {
+    wantPointerMotion(toolHeld && !currentToolOverlay());
+}
+
 void MainWindow::RecvGlobaleMouseMessage(int MouseAction, int x, int y) {
-    if (MouseAction != 5 || !toolHeld)
+    if (MouseAction == 5)
+        toolPointerMoved(x, y);
+}
+
+void MainWindow::toolPointerMoved(int x, int y) {
+    if (!toolHeld)
         return;
     const QPoint c = clampToScreen(QPoint(x, y), primaryScreenGeometry());
     if (c != QPoint(x, y))

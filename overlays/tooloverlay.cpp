@@ -5,6 +5,7 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -211,6 +212,16 @@ void ToolOverlay::timerEvent(QTimerEvent* event) {
     } else {
         QWidget::timerEvent(event);
     }
+}
+
+void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPos();
+    emit pointerMoved(global.x(), global.y());
+}
+
+void ToolOverlay::leaveEvent(QEvent*) {
+    const QPoint global = QCursor::pos();
+    emit pointerMoved(global.x(), global.y());
 }
 
 void ToolOverlay::paintEvent(QPaintEvent* event) {

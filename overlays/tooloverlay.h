@@ -10,6 +10,7 @@
 
 #include "overlays/screengeometry.h"
 
+class QMouseEvent;
 class QPaintEvent;
 class QPainter;
 class QTimerEvent;
@@ -64,12 +65,18 @@ public slots:
 
 signals:
     void singalExitWindow(int msg);
+    // The pointer as the window's own events see it, in X root coordinates: a full-screen
+    // window under the pointer hears every motion without the listener's help.
+    void pointerMoved(int x, int y);
 
 protected:
     explicit ToolOverlay(QWidget* parent, const QRect& screenArea);
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Without a pointer grab the pointer may leave for another monitor in one step.
+    void leaveEvent(QEvent* event) override;
 
     // The settings and position that make up a frame; equal inputs give an equal frame.
     virtual QVector<int> frameInputs() const = 0;

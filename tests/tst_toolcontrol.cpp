@@ -83,15 +83,18 @@ private slots:
     void clamp();
     void holdFeedsTheCurrentTool_data();
     void holdFeedsTheCurrentTool();
-    void repeatedStartKeepsOneOverlay_data() { holdFeedsTheCurrentTool_data(); }
+    void repeatedStartKeepsOneOverlay_data() { toolRows(); }
     void repeatedStartKeepsOneOverlay();
-    void quickHoldsKeepOneOverlay_data() { holdFeedsTheCurrentTool_data(); }
+    void quickHoldsKeepOneOverlay_data() { toolRows(); }
     void quickHoldsKeepOneOverlay();
     void nothingOpensWhileDrawingOrWithoutModeSwitch();
     void closeCodesAndRefocus_data();
     void closeCodesAndRefocus();
     void refocusActivatesTheShowBehindTheTool();
     void pictureLivesAsLongAsItsOverlay();
+
+private:
+    static void toolRows();
 };
 
 void TestToolControl::toolCycle_data() {
@@ -145,7 +148,7 @@ void TestToolControl::clamp() {
     QCOMPARE(TestWindow::clampToScreen(in, kPrimary), out);
 }
 
-void TestToolControl::holdFeedsTheCurrentTool_data() {
+void TestToolControl::toolRows() {
     QTest::addColumn<int>("tool");
     QTest::addColumn<QString>("className");
     QTest::addColumn<int>("code");
@@ -154,23 +157,49 @@ void TestToolControl::holdFeedsTheCurrentTool_data() {
     QTest::newRow("magnifier") << 3 << "Magnifie" << 3;
 }
 
-// Key 2 held: the overlay covers the primary monitor, follows the clamped pointer, and goes
-// with the release, reporting its code.
+void TestToolControl::holdFeedsTheCurrentTool_data() {
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("ownEvents");
+    for (bool own : {false, true}) {
+        const char* from = own ? "its own events" : "the listener";
+        QTest::addRow("laser, %s", from) << 1 << "LightPen" << 4 << own;
+        QTest::addRow("spotlight, %s", from) << 2 << "Spolight2" << 2 << own;
+        QTest::addRow("magnifier, %s", from) << 3 << "Magnifie" << 3 << own;
+    }
+}
+
+// Key 2 held: the overlay covers the primary monitor, follows the clamped pointer, whether the
+// listener or the overlay's own pointer events bring it, and goes with the release, reporting
+// its code.
 void TestToolControl::holdFeedsTheCurrentTool() {
     QFETCH(int, tool);
     QFETCH(QString, className);
     QFETCH(int, code);
+    QFETCH(bool, ownEvents);
     enableTools("1111");
     RecordingInjector injector;
     TestWindow w;
     w.currentTool = tool;
+    QPointer<ToolOverlay> overlay;
+    const auto move = [&](int action, int x, int y) {
+        if (!ownEvents || !overlay || action != 5) {
+            w.RecvGlobaleMouseMessage(action, x, y);
+            return;
+        }
+        const QPoint global(x, y);
+        QMouseEvent event(QEvent::MouseMove, overlay->mapFromGlobal(global), global, Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(overlay, &event);
+    };
 
-    w.RecvGlobaleMouseMessage(5, 1300, 40);
+    move(5, 1300, 40);
     QVERIFY(injector.events.isEmpty()); // nothing held, nothing done
 
     w.toolOpenPress();
     QVERIFY(w.toolHeld);
-    QPointer<ToolOverlay> overlay = w.overlayOf(tool);
+    overlay = w.overlayOf(tool);
     QVERIFY(overlay);
     QCOMPARE(overlay->metaObject()->className(), qPrintable(className));
     QVERIFY(overlay->isVisible());
@@ -179,13 +208,13 @@ void TestToolControl::holdFeedsTheCurrentTool() {
     for (int other = 1; other <= 3; ++other)
         QCOMPARE(w.overlayOf(other) != nullptr, other == tool);
 
-    w.RecvGlobaleMouseMessage(5, 1280 + 100, 50);
+    move(5, 1280 + 100, 50);
     QCOMPARE(overlay->position(), QPoint(100, 50));
     QVERIFY(injector.events.isEmpty());
-    w.RecvGlobaleMouseMessage(5, 1280, 2000);
+    move(5, 1280, 2000);
     QCOMPARE(injector.events, QStringList{"move 1284,1076"});
     QCOMPARE(overlay->position(), QPoint(4, 1076));
-    w.RecvGlobaleMouseMessage(6, 1500, 500); // not a move
+    move(6, 1500, 500); // not a move
     QCOMPARE(overlay->position(), QPoint(4, 1076));
 
     QSignalSpy closed(overlay.data(), &ToolOverlay::singalExitWindow);
