@@ -217,11 +217,11 @@ void DrawingOverlay::mousePressEvent(QMouseEvent* event) {
     isDrawing = true;
     setMyCursor(penMode);
     if (penMode != 0) {
-        update(CStroke::erase(drawLayer, p, eraserSize, false));
+        repaintSoon(CStroke::erase(drawLayer, p, eraserSize, false));
         return;
     }
     colorNotice->hideWindow();
-    update(stroke.begin(drawLayer, pen, p));
+    repaintSoon(stroke.begin(drawLayer, pen, p));
 }
 
 void DrawingOverlay::mouseMoveEvent(QMouseEvent* event) {
@@ -229,12 +229,27 @@ void DrawingOverlay::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint p = pointerPosition(event);
     if (penMode != 0)
-        update(CStroke::erase(drawLayer, p, eraserSize, true));
+        repaintSoon(CStroke::erase(drawLayer, p, eraserSize, true));
     else
-        update(stroke.extend(drawLayer, p));
+        repaintSoon(stroke.extend(drawLayer, p));
+}
+
+void DrawingOverlay::repaintSoon(const QRect& area) {
+    if (area.isEmpty())
+        return;
+    m_pendingRepaint |= area;
+    m_repaintPacer.request();
+}
+
+void DrawingOverlay::repaintPending() {
+    if (!m_pendingRepaint.isEmpty())
+        update(m_pendingRepaint);
+    m_pendingRepaint = QRect();
 }
 
 void DrawingOverlay::mouseReleaseEvent(QMouseEvent*) {
+    // The end of the stroke shows at once, before the history takes it.
+    m_repaintPacer.runPending();
     isDrawing = false;
     stroke.end();
     setMyCursor(penMode);

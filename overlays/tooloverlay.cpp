@@ -49,6 +49,10 @@ void ToolOverlay::Setbackground(QPixmap* image) {
 
 void ToolOverlay::SetMouseMove(int x, int y) {
     pos = QPoint(x, y) - screen.topLeft();
+    // Drawn at the next frame of the display, not for every motion: a fast mouse moves a
+    // thousand times a second.
+    if (frameTimerId != -1)
+        framePacer.request();
 }
 
 int ToolOverlay::pixelScale(const QPixmap* image, int width) {
@@ -167,6 +171,7 @@ void ToolOverlay::updateArea(const QRect& area) {
 }
 
 void ToolOverlay::stopFrameTimer() {
+    framePacer.cancel();
     if (frameTimerId != -1) {
         killTimer(frameTimerId);
         frameTimerId = -1;
@@ -199,7 +204,7 @@ bool ToolOverlay::resumeAfterExit() {
 void ToolOverlay::timerEvent(QTimerEvent* event) {
     const int id = event->timerId();
     if (id == frameTimerId) {
-        updateArea(advanceFrame());
+        framePacer.request();
     } else if (id == guardTimerId) {
         const int before = elapsedMs;
         elapsedMs += kGuardStepMs;

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "overlays/cframepacer.h"
 #include "overlays/screengeometry.h"
 
 class QMouseEvent;
@@ -16,7 +17,8 @@ class QPainter;
 class QTimerEvent;
 
 // What the spotlight, the magnifier and the laser dot share: a full-screen window over a frozen
-// picture of the screen, a screen-size layer on which each frame is drawn, a 33 ms frame timer,
+// picture of the screen, a screen-size layer on which each frame is drawn, frames at the
+// display's pace when the pointer moves (and a 33 ms check for changed settings between),
 // and a 150 ms guard timer that keeps an exit request from closing the window in its first
 // 900 ms. A frame redraws only the area that changed since the previous one, and a frame whose
 // inputs did not change draws nothing at all; the pictures are those of a whole-layer redraw.
@@ -111,4 +113,7 @@ private:
     QVector<int> lastInputs;
     QRect lastArea;
     bool layerCurrent = false;
+    CFramePacer framePacer{[this] {
+        updateArea(advanceFrame());
+    }};
 };

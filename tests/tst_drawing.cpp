@@ -17,6 +17,7 @@
 #include "overlays/cstrokehistory.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
+#include "overlays/screengeometry.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/recordinginjector.h"
 
@@ -89,6 +90,24 @@ void qButtonLongPress(MainWindow& w) {
         w.RecvKeboardMessage(modifier, 0);
 }
 
+// The paints a window gets in an area and what they cover there.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(const QRect& area)
+        : watched(area) {}
+    const QRect watched;
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QRegion region = static_cast<QPaintEvent*>(event)->region() & watched;
+            paints += !region.isEmpty();
+            painted += region;
+        }
+        return false;
+    }
+};
+
 // The main window with the drawing state in reach.
 class Window : public MainWindow {
 public:
@@ -111,6 +130,8 @@ private slots:
     void init() { CKeyboardListenerX11::EnterPPT = false; }
 
     void kinds_data();
+    void strokePaintsAtTheDisplaysPace_data() { kinds_data(); }
+    void strokePaintsAtTheDisplaysPace();
     void clickLeavesDot_data() { kinds_data(); }
     void clickLeavesDot();
     void anyButtonDrawsOnlyWhileDown_data() { kinds_data(); }
@@ -187,6 +208,38 @@ void TestDrawing::clickLeavesDot() {
     QCOMPARE(layerAt(*overlay, {302, 300}).alpha(), 0);
     QCOMPARE(layerAt(*overlay, {297, 300}).alpha(), 0);
     QVERIFY(!overlay->drawing());
+}
+
+// A fast pen moves far more often than the display refreshes: every move is on the layer, the
+// window paints no more than once per frame, and all of the stroke reaches the screen.
+void TestDrawing::strokePaintsAtTheDisplaysPace() {
+    QFETCH(Kind, kind);
+    std::unique_ptr<DrawingOverlay> overlay(makeOverlay(kind));
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.get()));
+    QCoreApplication::processEvents();
+    constexpr int kMoves = 300;
+    const QPoint from(20, 100);
+    const QRect stroke(from - QPoint(1, 1), QSize(kMoves + 1, 3));
+    PaintLog log(stroke);
+    overlay->installEventFilter(&log);
+
+    QElapsedTimer clock;
+    clock.start();
+    press(overlay.get(), from);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= kMoves; ++i) {
+        move(overlay.get(), from + QPoint(i, 0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    release(overlay.get(), from + QPoint(kMoves, 0));
+    const qint64 frames = clock.nsecsElapsed() / 1000 / primaryScreenFrameUs();
+    for (int x = from.x(); x < from.x() + kMoves - 1; x += 10)
+        QCOMPARE(layerAt(*overlay, {x, from.y()}).alpha(), 255);
+    const QRect drawn(from, QPoint(from.x() + kMoves - 1, from.y()));
+    QTRY_VERIFY(log.painted.contains(drawn));
+    QVERIFY2(log.paints <= frames + 2,
+             qPrintable(QString("%1 paints in %2 frames").arg(log.paints).arg(frames)));
 }
 
 void TestDrawing::anyButtonDrawsOnlyWhileDown() {

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "overlays/colorvalue.h"
+#include "overlays/screengeometry.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
 #include "overlays/spolight2.h"
@@ -59,6 +60,20 @@ QImage layerImage(const ToolOverlay& o) {
     return o.layerPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The paints a window gets and the area they cover.
+class PaintLog : public QObject {
+public:
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOverlays : public QObject {
@@ -86,6 +101,8 @@ private slots:
     void exitTiming();
     void mouseExit_data();
     void mouseExit();
+    void framesAtTheDisplaysPace_data();
+    void framesAtTheDisplaysPace();
 };
 
 void TestOverlays::colorScale_data() {
@@ -495,6 +512,44 @@ void TestOverlays::mouseExit() {
     QCOMPARE(exits.count(), reports);
     if (reports)
         QCOMPARE(exits.first().first().toInt(), 4);
+}
+
+void TestOverlays::framesAtTheDisplaysPace_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("spotlight") << "spotlight";
+    QTest::newRow("magnifier") << "magnifier";
+    QTest::newRow("laser") << "lightpen";
+}
+
+// A fast mouse moves far more often than the display refreshes: the overlay paints no more than
+// once per frame, and the last position is the one it ends up showing.
+void TestOverlays::framesAtTheDisplaysPace() {
+    QFETCH(QString, tool);
+    apply("SportLightSize=20,MagnifierSize=20,LaserPenSize=5");
+    QPixmap picture = patternPicture(kScreen.size());
+    auto o = makeOverlay(tool);
+    o->Setbackground(&picture);
+    pressAt(o.get(), QPoint(100, 100));
+    o->setGeometry(kScreen);
+    o->show();
+    QVERIFY(QTest::qWaitForWindowExposed(o.get()));
+    QCoreApplication::processEvents();
+    PaintLog log;
+    o->installEventFilter(&log);
+
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kMoves = 300;
+    for (int i = 1; i <= kMoves; ++i) {
+        o->SetMouseMove(100 + i, 100 + i % 50);
+        QCoreApplication::processEvents();
+    }
+    const qint64 frames = clock.nsecsElapsed() / 1000 / primaryScreenFrameUs();
+    const QPoint last(100 + kMoves, 100 + kMoves % 50);
+    QTRY_VERIFY(log.painted.contains(last));
+    QVERIFY2(log.paints <= frames + 2,
+             qPrintable(QString("%1 paints in %2 frames").arg(log.paints).arg(frames)));
+    QCOMPARE(o->advanceFrame(), QRect()); // the last frame drew the last position already
 }
 
 QTEST_MAIN(TestOverlays)
