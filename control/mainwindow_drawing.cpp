@@ -19,8 +19,22 @@ void MainWindow::ClickButton() {
         return;
     overlayOpening();
     annotationOpen = true;
-    // Grabbed before the overlay exists, so the overlay shows what was on the screen.
-    auto* image = new QPixmap(grabPrimaryScreen());
+    // Opens over the picture once it has come, unless the annotation was switched off again
+    // meanwhile; without a picture it does not open.
+    const QRect area = primaryScreenGeometry();
+    requestScreenPicture([this, area](const QImage& picture) {
+        if (!annotationOpen || annotationForm)
+            return;
+        if (picture.isNull()) {
+            annotationOpen = false;
+            showGrabFailed();
+            return;
+        }
+        openAnnotation(new QPixmap(frozenPicture(picture, area)));
+    });
+}
+
+void MainWindow::openAnnotation(QPixmap* image) {
     auto* form = new PizhuForm;
     annotationForm = form;
     form->colorNotice->showWithTransperent();

@@ -10,10 +10,12 @@
 #include <malloc.h>
 #endif
 
+#include "control/cx11screengrabber.h"
 #include "input/ckeyboardhandler.h"
 #include "input/ckeyboardlistenerx11.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
+#include "overlays/noticewindow.h"
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "settings/orvotoolxmlclass.h"
@@ -133,46 +135,81 @@ void MainWindow::setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber) {
 
 QPixmap MainWindow::grabPrimaryScreen() {
     NoticeWindow::hideAllBeforeGrab();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QPixmap();
-    const QRect area = screen->geometry();
-    QPixmap picture = screen->grabWindow(0);
-    // Some platforms grab the whole X root, all monitors, for window 0: keep the primary's part.
-    const qreal ratio = picture.devicePixelRatio();
-    if (picture.width() > area.width() * ratio || picture.height() > area.height() * ratio) {
-        const QRect own(QPointF(area.topLeft() * ratio).toPoint(),
-                        QSizeF(area.size() * ratio).toSize());
-        picture = picture.copy(own);
-        picture.setDevicePixelRatio(ratio);
-    }
+    return frozenPicture(CX11ScreenGrabber::grabPlain(primaryScreenGeometry()),
+                         primaryScreenGeometry());
+}
+
+QPixmap MainWindow::frozenPicture(const QImage& devicePixels, const QRect& area) {
+    // The one place where device pixels meet logical ones: the picture keeps every pixel the
+    // screen has and says how many of them make one logical pixel.
+    QPixmap picture = QPixmap::fromImage(devicePixels);
+    if (!picture.isNull() && area.width() > 0)
+        picture.setDevicePixelRatio(qreal(picture.width()) / area.width());
     return picture;
 }
 
+IScreenGrabber& MainWindow::grabber() {
+    if (!screenGrabber)
+        screenGrabber = std::make_unique<CX11ScreenGrabber>();
+    return *screenGrabber;
+}
+
+void MainWindow::requestScreenPicture(std::function<void(const QImage&)> done) {
+    // Our notices never appear in a picture, whoever takes it.
+    NoticeWindow::hideAllBeforeGrab();
+    grabber().grab(primaryScreenGeometry(), this, std::move(done));
+}
+
+void MainWindow::showGrabFailed() {
+    toolNotice->setText(tr("未能截取屏幕画面"));
+    toolNotice->showWithTimer();
+}
+
 template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
-    screenImage = std::make_shared<QPixmap>(grabPrimaryScreen());
     auto* overlay = new Overlay(nullptr);
-    // The picture goes with the last overlay showing it, not at the next grab: a frozen 4K
-    // screen is 33 MB.
-    connect(overlay, &QObject::destroyed, this, [this, picture = screenImage] {
-        if (screenImage == picture)
-            screenImage.reset();
-        followPointer();
-        handBackMemory();
-    });
-    overlay->Setbackground(screenImage.get());
     connect(this, &MainWindow::signalExitWindow, overlay, &Overlay::ExitWindow);
     connect(overlay, &Overlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
     connect(overlay, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerMoved);
-    overlay->SetMousePress(true);
+    connect(overlay, &QObject::destroyed, this, [this] {
+        followPointer();
+        handBackMemory();
+    });
     overlay->setGeometry(primaryScreenGeometry());
+    // Shown over the frozen picture once it has come; a hold that ended meanwhile, or a grab
+    // that brought nothing, leaves it unshown.
+    const QRect area = primaryScreenGeometry();
+    requestScreenPicture([this, area, guard = QPointer<Overlay>(overlay)](const QImage& image) {
+        if (!guard)
+            return;
+        if (image.isNull() || guard->exitIsRequested()) {
+            if (image.isNull())
+                showGrabFailed();
+            forgetOverlay(guard);
+            guard->deleteLater();
+            // As after any close: a refocus called off by the opening is due again.
+            overlayClosed();
+            return;
+        }
+        screenImage = std::make_shared<QPixmap>(frozenPicture(image, area));
+        // The picture goes with the last overlay showing it, not at the next grab: a frozen 4K
+        // screen is 33 MB.
+        connect(guard.data(), &QObject::destroyed, this, [this, picture = screenImage] {
+            if (screenImage == picture)
+                screenImage.reset();
+        });
+        guard->Setbackground(screenImage.get());
+        guard->SetMousePress(true);
+        guard->setGeometry(area);
+        guard->show();
+    });
     return overlay;
 }
 
 // One overlay per tool: a hold that starts while the tool's overlay is still on screen, waiting
 // out its close guard, keeps that overlay instead of stacking a second full-screen one on it.
 bool MainWindow::keepOpenOverlay(ToolOverlay* overlay) {
-    if (!overlay || !overlay->isVisible())
+    // Still waiting for its picture, it is kept as well.
+    if (!overlay || (!overlay->isVisible() && overlay->hasBackground()))
         return false;
     overlay->resumeAfterExit();
     return true;
@@ -183,22 +220,18 @@ void MainWindow::ClickLightPenButton() {
         return;
     laserWindow = openToolOverlay<LightPen>();
     laserWindow->setWindowFlags(laserWindow->windowFlags() | Qt::WindowStaysOnTopHint);
-    laserWindow->setGeometry(primaryScreenGeometry());
-    laserWindow->show();
 }
 
 void MainWindow::ClickSpolightButton() {
     if (keepOpenOverlay(spotlightWindow))
         return;
     spotlightWindow = openToolOverlay<Spolight2>();
-    spotlightWindow->show();
 }
 
 void MainWindow::ClickMagnifierButton() {
     if (keepOpenOverlay(magnifierWindow))
         return;
     magnifierWindow = openToolOverlay<Magnifie>();
-    magnifierWindow->show();
 }
 
 void MainWindow::handBackMemory() {
@@ -220,6 +253,15 @@ void MainWindow::startRefocusTimer() {
     if (refocusTimerId != -1)
         killTimer(refocusTimerId);
     refocusTimerId = startTimer(kRefocusDelayMs, Qt::CoarseTimer);
+}
+
+void MainWindow::forgetOverlay(ToolOverlay* overlay) {
+    if (laserWindow == overlay)
+        laserWindow = nullptr;
+    if (spotlightWindow == overlay)
+        spotlightWindow = nullptr;
+    if (magnifierWindow == overlay)
+        magnifierWindow = nullptr;
 }
 
 void MainWindow::RecvWindowMessage(int msg) {

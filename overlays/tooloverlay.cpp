@@ -188,7 +188,7 @@ void ToolOverlay::ExitWindow() {
 }
 
 bool ToolOverlay::resumeAfterExit() {
-    if (!exitRequested || !isVisible())
+    if (!exitRequested)
         return false;
     exitRequested = false;
     pressed = true;

@@ -36,6 +36,7 @@ public:
     QPoint position() const { return pos; }
     bool isPressed() const { return pressed; }
     bool exitIsRequested() const { return exitRequested; }
+    bool hasBackground() const { return background != nullptr; }
     const QPixmap& layerPixmap() const { return *layer; }
     QRect screenGeometry() const { return screen; }
 

@@ -19,6 +19,7 @@
 #include "overlays/promptwindow2.h"
 #include "overlays/screengeometry.h"
 #include "settings/orvotoolxmlclass.h"
+#include "support/fakescreengrabber.h"
 #include "support/recordinginjector.h"
 
 namespace {
@@ -111,6 +112,10 @@ public:
 // The main window with the drawing state in reach.
 class Window : public MainWindow {
 public:
+    Window() {
+        grabber = new FakeScreenGrabber(kFrozen);
+        setScreenGrabber(std::unique_ptr<IScreenGrabber>(grabber));
+    }
     using MainWindow::annotationForm;
     using MainWindow::annotationOpen;
     using MainWindow::blackboardForm;
@@ -118,6 +123,8 @@ public:
     using MainWindow::eraserPress;
     using MainWindow::penColorPress;
     using MainWindow::refocusTimerId;
+    using MainWindow::toolNotice;
+    FakeScreenGrabber* grabber = nullptr;
 };
 
 } // namespace
@@ -148,6 +155,7 @@ private slots:
     void captionFitsItsBackground();
     void piecesMatchWholeStroke();
     void togglesAndPenKeys();
+    void annotationNeedsAPicture();
     void qButtonClosesTheOpenBoard_data();
     void qButtonClosesTheOpenBoard();
     void refocusAfterClose();
@@ -381,8 +389,10 @@ void TestDrawing::togglesAndPenKeys() {
     Window w;
     w.ClickButton();
     QVERIFY(w.annotationOpen);
+    // Shown once the picture has come.
+    QTRY_VERIFY(w.annotationForm);
     QPointer<PizhuForm> annotation = w.annotationForm;
-    QVERIFY(annotation && annotation->isVisible());
+    QVERIFY(annotation->isVisible());
     QVERIFY(annotation->colorNotice->delayPending()); // black shown half a second later
     w.ClickBlackButton();
     QPointer<blackBoardform> board = w.blackboardForm;
@@ -414,7 +424,34 @@ void TestDrawing::togglesAndPenKeys() {
 
     // Open again after all that.
     w.ClickButton();
-    QVERIFY(w.annotationOpen && w.annotationForm);
+    QVERIFY(w.annotationOpen);
+    QTRY_VERIFY(w.annotationForm);
+    w.ClickButton();
+}
+
+// The annotation draws over the frozen screen or not at all: without a picture it does not
+// open and the notice says why; switched off before the picture came, it stays closed.
+void TestDrawing::annotationNeedsAPicture() {
+    Window w;
+    w.grabber->answers = false;
+    w.ClickButton();
+    QVERIFY(w.annotationOpen);
+    QTRY_VERIFY(!w.annotationOpen);
+    QVERIFY(w.annotationForm.isNull());
+    QCOMPARE(w.toolNotice->text(), QStringLiteral("未能截取屏幕画面"));
+
+    w.grabber->answers = true;
+    w.ClickButton();
+    w.ClickButton(); // before the picture came
+    QVERIFY(!w.annotationOpen);
+    QCoreApplication::processEvents();
+    QVERIFY(w.annotationForm.isNull());
+
+    w.ClickButton();
+    QTRY_VERIFY(w.annotationForm);
+    // The picture shows as it came.
+    const QImage shown = w.annotationForm->grab().toImage();
+    QCOMPARE(shown.pixelColor(40, shown.height() / 2).rgb(), kFrozen.rgb());
     w.ClickButton();
 }
 
@@ -431,6 +468,7 @@ void TestDrawing::qButtonClosesTheOpenBoard() {
     qButtonLongPress(w);
     QCOMPARE(w.annotationOpen, openedWith == 1);
     QCOMPARE(w.blackboardOpen, openedWith == 0);
+    QTRY_VERIFY(w.annotationForm || w.blackboardForm);
     QPointer<QWidget> board = openedWith == 1 ? static_cast<QWidget*>(w.annotationForm)
                                               : static_cast<QWidget*>(w.blackboardForm);
     QVERIFY(board && board->isVisible());

@@ -11,6 +11,7 @@
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "settings/orvotoolxmlclass.h"
+#include "support/fakescreengrabber.h"
 #include "support/recordinginjector.h"
 
 namespace {
@@ -20,6 +21,8 @@ const QRect kPrimary(1280, 0, 1920, 1080);
 
 class TestWindow : public MainWindow {
 public:
+    TestWindow() { setScreenGrabber(std::unique_ptr<IScreenGrabber>(grabber)); }
+    FakeScreenGrabber* grabber = new FakeScreenGrabber;
     using MainWindow::annotationOpen;
     using MainWindow::clampToScreen;
     using MainWindow::currentTool;
@@ -92,6 +95,8 @@ private slots:
     void closeCodesAndRefocus();
     void refocusActivatesTheShowBehindTheTool();
     void pictureLivesAsLongAsItsOverlay();
+    void noPictureNoOverlay_data() { toolRows(); }
+    void noPictureNoOverlay();
 
 private:
     static void toolRows();
@@ -202,7 +207,11 @@ void TestToolControl::holdFeedsTheCurrentTool() {
     overlay = w.overlayOf(tool);
     QVERIFY(overlay);
     QCOMPARE(overlay->metaObject()->className(), qPrintable(className));
-    QVERIFY(overlay->isVisible());
+    // Shown over the primary monitor's picture once it has come.
+    QTRY_VERIFY(overlay->isVisible());
+    QCOMPARE(w.grabber->requests, QVector<QRect>{kPrimary});
+    QVERIFY(w.screenImage);
+    QCOMPARE(w.screenImage->size(), kPrimary.size());
     QCOMPARE(overlay->geometry(), kPrimary);
     QVERIFY(overlay->isPressed());
     for (int other = 1; other <= 3; ++other)
@@ -246,6 +255,7 @@ void TestToolControl::repeatedStartKeepsOneOverlay() {
 
     w.toolOpenPress();
     QPointer<ToolOverlay> first = w.overlayOf(tool);
+    QTRY_VERIFY(first->isVisible());
     std::weak_ptr<QPixmap> picture = w.screenImage;
     for (int repeat = 0; repeat < 5; ++repeat)
         w.toolOpenPress();
@@ -258,7 +268,7 @@ void TestToolControl::repeatedStartKeepsOneOverlay() {
     QVERIFY(w.toolHeld);
     w.toolOpenPress();
     QVERIFY(w.overlayOf(tool));
-    QCOMPARE(openOverlays(), 1);
+    QTRY_COMPARE(openOverlays(), 1);
 
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.overlayOf(tool), 3000);
@@ -282,6 +292,7 @@ void TestToolControl::quickHoldsKeepOneOverlay() {
     w.toolOpenPress();
     QPointer<ToolOverlay> first = w.overlayOf(tool);
     QVERIFY(first);
+    QTRY_VERIFY(first->isVisible());
     QSignalSpy closed(first.data(), &ToolOverlay::singalExitWindow);
     int mostUp = 0;
     for (int hold = 1; hold < 50; ++hold) {
@@ -384,6 +395,7 @@ void TestToolControl::refocusActivatesTheShowBehindTheTool() {
     w.currentTool = 2;
     w.toolOpenPress();
     QVERIFY(w.spotlightWindow);
+    QTRY_VERIFY(w.spotlightWindow->isVisible());
     injector.active = 99; // the overlay took the keyboard
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.spotlightWindow && w.refocusTimerId == -1, 5000);
@@ -398,9 +410,11 @@ void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     w.currentTool = 2;
     w.toolOpenPress();
     QPointer<Spolight2> first = w.spotlightWindow;
+    QTRY_VERIFY(first->isVisible());
     std::weak_ptr<QPixmap> firstPicture = w.screenImage;
     w.currentTool = 3;
     w.toolOpenPress();
+    QTRY_VERIFY(w.magnifierWindow->isVisible());
     QVERIFY(w.screenImage.get() != firstPicture.lock().get());
     QVERIFY(!firstPicture.expired());
     std::weak_ptr<QPixmap> secondPicture = w.screenImage;
@@ -408,6 +422,40 @@ void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && !w.magnifierWindow, 3000);
     QVERIFY(firstPicture.expired());
     QVERIFY(secondPicture.expired());
+    QVERIFY(!w.screenImage);
+}
+
+// The overlay shows the frozen screen or nothing: without a picture it does not open and the
+// notice says why; a hold that ends before the picture came leaves nothing on the screen.
+void TestToolControl::noPictureNoOverlay() {
+    QFETCH(int, tool);
+    enableTools("1111");
+    TestWindow w;
+    w.currentTool = tool;
+    auto overlaysUp = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
+        return n;
+    };
+
+    w.grabber->answers = false;
+    w.toolOpenPress();
+    QPointer<ToolOverlay> refused = w.overlayOf(tool);
+    QVERIFY(refused);
+    QTRY_VERIFY(refused.isNull());
+    QCOMPARE(overlaysUp(), 0);
+    QVERIFY(!w.screenImage);
+    QCOMPARE(w.toolNotice->text(), QStringLiteral("未能截取屏幕画面"));
+    QVERIFY(w.toolNotice->isVisible());
+    w.toolClosePress();
+
+    w.grabber->answers = true;
+    w.toolOpenPress();
+    QPointer<ToolOverlay> late = w.overlayOf(tool);
+    w.toolClosePress(); // before the picture came
+    QTRY_VERIFY(late.isNull());
+    QCOMPARE(overlaysUp(), 0);
     QVERIFY(!w.screenImage);
 }
 
