@@ -257,10 +257,20 @@ void DrawingOverlay::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void DrawingOverlay::paintEvent(QPaintEvent* event) {
-    // The background (frozen screen or board colour) comes from the palette.
+    // The background comes from the palette (the board colour), or straight from the frozen
+    // picture where the window paints it itself: filling a whole screen with the palette's
+    // texture costs the opening a quarter of its time.
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRect area = event->rect();
+    if (backgroundImage && testAttribute(Qt::WA_OpaquePaintEvent)) {
+        const QRect covered(
+            QPoint(0, 0),
+            (QSizeF(backgroundImage->size()) / backgroundImage->devicePixelRatio()).toSize());
+        if (!covered.contains(area))
+            painter.fillRect(area, palette().window());
+        painter.drawPixmap(0, 0, *backgroundImage);
+    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.drawPixmap(area, *drawLayer, area);
 }
 

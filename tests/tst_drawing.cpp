@@ -438,7 +438,7 @@ void TestDrawing::annotationNeedsAPicture() {
     QVERIFY(w.annotationOpen);
     QTRY_VERIFY(!w.annotationOpen);
     QVERIFY(w.annotationForm.isNull());
-    QCOMPARE(w.toolNotice->text(), QStringLiteral("未能截取屏幕画面"));
+    QCOMPARE(w.toolNotice->text(), QCoreApplication::translate("MainWindow", "未能截取屏幕画面"));
 
     w.grabber->answers = true;
     w.ClickButton();
