@@ -22,6 +22,15 @@ void detachSegment(void* memory) {
     shmdt(memory);
 }
 
+// Set while a shared grab runs: the server refuses a segment it cannot reach (a remote
+// display), and Xlib's own handler would end the program for it.
+bool sharedFailed = false;
+
+int noteSharedError(Display*, XErrorEvent*) {
+    sharedFailed = true;
+    return 0;
+}
+
 qreal primaryRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
@@ -95,12 +104,17 @@ QImage CX11ScreenGrabber::grabShared(const QRect& device) {
     segment.shmaddr = image->data = static_cast<char*>(memory);
     segment.readOnly = False;
     bool read = false;
+    XSync(m_display, False);
+    sharedFailed = false;
+    const XErrorHandler before = XSetErrorHandler(noteSharedError);
     if (XShmAttach(m_display, &segment)) {
         read = XShmGetImage(m_display, RootWindow(m_display, screen), image, device.x(), device.y(),
                             AllPlanes);
         XShmDetach(m_display, &segment);
         XSync(m_display, False);
     }
+    XSetErrorHandler(before);
+    read = read && !sharedFailed;
     const int stride = image->bytes_per_line;
     // The pixels stay in the segment; the picture detaches it when it goes.
     image->data = nullptr;

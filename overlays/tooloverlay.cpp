@@ -1,5 +1,7 @@
 #include "overlays/tooloverlay.h"
 
+#include "overlays/cx11motionfilter.h"
+
 #include <algorithm>
 
 #include <QBitmap>
@@ -33,6 +35,8 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
     layer->fill(Qt::transparent);
     guardTimerId = startTimer(kGuardStepMs);
     frameTimerId = startTimer(kFrameMs);
+    motionFilter.reset(
+        CX11MotionFilter::create(this, [this](int x, int y) { emit pointerMoved(x, y); }));
 }
 
 ToolOverlay::~ToolOverlay() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QPair>
 #include <QPixmap>
@@ -11,6 +13,7 @@
 #include "overlays/cframepacer.h"
 #include "overlays/screengeometry.h"
 
+class CX11MotionFilter;
 class QMouseEvent;
 class QPaintEvent;
 class QPainter;
@@ -117,4 +120,6 @@ private:
     CFramePacer framePacer{[this] {
         updateArea(advanceFrame());
     }};
+    // Where there is one, the motions come from it instead of the window's own events.
+    std::unique_ptr<CX11MotionFilter> motionFilter;
 };
