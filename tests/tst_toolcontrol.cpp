@@ -296,6 +296,8 @@ void TestToolControl::quickHoldsKeepOneOverlay() {
     QSignalSpy closed(first.data(), &ToolOverlay::singalExitWindow);
     int mostUp = 0;
     for (int hold = 1; hold < 50; ++hold) {
+        // Within the guard all along: the holds take a few milliseconds in all.
+        QVERIFY(first);
         w.toolClosePress();
         QVERIFY(first->exitIsRequested());
         QCoreApplication::processEvents();
