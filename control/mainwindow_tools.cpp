@@ -171,7 +171,9 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     connect(overlay, &Overlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
     connect(overlay, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerMoved);
     connect(overlay, &QObject::destroyed, this, [this] {
-        followPointer();
+        // From the event loop: while the overlay is being destroyed the guarded pointers
+        // still name it.
+        QTimer::singleShot(0, this, [this] { followPointer(); });
         handBackMemory();
     });
     overlay->setGeometry(primaryScreenGeometry());
