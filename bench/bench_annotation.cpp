@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "control/cx11screengrabber.h"
 #include "control/mainwindow.h"
 #include "bench/percentile.h"
 #include "overlays/cstroke.h"
@@ -140,10 +141,14 @@ void chordToShown(int rounds) {
             window.RecvKeboardMessage(key, 1);
         for (int key : {46, 58, 56, 59})
             window.RecvKeboardMessage(key, 0);
+        // The overlay opens once the picture of the screen has come.
         PizhuForm* form = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<PizhuForm*>(w); f && f->isVisible())
-                form = f;
+        while (!form && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<PizhuForm*>(w); f && f->isVisible())
+                    form = f;
+        }
         if (!form) {
             std::printf("chord to shown: the overlay did not open\n");
             return;
@@ -166,6 +171,11 @@ void chordToShown(int rounds) {
     grabTimer.start();
     const QPixmap grabbed = QGuiApplication::primaryScreen()->grabWindow(0);
     std::printf("grab of the screen alone: %.1f ms\n", grabTimer.nsecsElapsed() / 1e6);
+    CX11ScreenGrabber shared;
+    grabTimer.start();
+    const QImage sharedPicture = shared.grabNow(QGuiApplication::primaryScreen()->geometry());
+    std::printf("the same through %s: %.1f ms\n", qPrintable(shared.mechanism()),
+                grabTimer.nsecsElapsed() / 1e6);
     std::printf("chord to shown at %dx%d: median %.1f ms, worst %.1f ms over %d opens "
                 "(target under 80 ms)\n",
                 QGuiApplication::primaryScreen()->size().width(),

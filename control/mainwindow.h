@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -157,8 +158,17 @@ public slots:
 protected:
     // The pointer as tool control passes it on: at least 4 points inside the screen.
     static QPoint clampToScreen(QPoint p, const QRect& screen);
-    // A picture of the whole primary screen, empty when the grab fails.
+    // A picture of the whole primary screen, empty when the grab fails; taken at once, by the
+    // platform's plain grab.
     static QPixmap grabPrimaryScreen();
+    // A picture in the screen's device pixels as the overlays show it over area (logical).
+    static QPixmap frozenPicture(const QImage& devicePixels, const QRect& area);
+    // Asks the session's grabber for a picture of the primary screen, in device pixels; done
+    // gets it from the event loop, null when none came.
+    void requestScreenPicture(std::function<void(const QImage&)> done);
+    IScreenGrabber& grabber();
+    // The tool notice says that no picture came.
+    void showGrabFailed();
 
     int currentTool = 0;
     bool toolHeld = false;
@@ -182,8 +192,20 @@ private:
     bool ownOverlayOpen() const;
     // The common steps of opening a tool overlay.
     template <typename Overlay> Overlay* openToolOverlay();
+    // Gives the memory freed with a closed overlay back to the system, once none is open.
+    void handBackMemory();
+    // An overlay that never showed is let go at once; the next hold opens a new one.
+    void forgetOverlay(ToolOverlay* overlay);
+    // True when overlay is still on screen and now kept for the new hold.
+    static bool keepOpenOverlay(ToolOverlay* overlay);
     // Motions reach tool control only while a tool is held.
     void wantPointerMotion(bool on);
+    void followPointer();
+    // The pointer at (x, y) in X root coordinates while a tool is held: kept inside the
+    // screen, and fed to the current tool's overlay.
+    void toolPointerMoved(int x, int y);
+    // The overlay of the current tool, when it has one and it is enabled.
+    void openCurrentTool();
     // The open overlay of the current tool, null for the mouse or when none is open.
     ToolOverlay* currentToolOverlay() const;
 
@@ -218,6 +240,8 @@ protected:
     void drawingBoardPress();
 
 private:
+    // Shows the annotation over image, which it takes.
+    void openAnnotation(QPixmap* image);
     // Forgets the annotation (1) or the blackboard (0) once it has closed itself.
     void drawingOverlayClosed(int msg);
 

@@ -19,13 +19,28 @@ void MainWindow::ClickButton() {
         return;
     overlayOpening();
     annotationOpen = true;
-    // Grabbed before the overlay exists, so the overlay shows what was on the screen.
-    auto* image = new QPixmap(grabPrimaryScreen());
+    // Opens over the picture once it has come, unless the annotation was switched off again
+    // meanwhile; without a picture it does not open.
+    const QRect area = primaryScreenGeometry();
+    requestScreenPicture([this, area](const QImage& picture) {
+        if (!annotationOpen || annotationForm)
+            return;
+        if (picture.isNull()) {
+            annotationOpen = false;
+            showGrabFailed();
+            return;
+        }
+        openAnnotation(new QPixmap(frozenPicture(picture, area)));
+    });
+}
+
+void MainWindow::openAnnotation(QPixmap* image) {
     auto* form = new PizhuForm;
     annotationForm = form;
     form->colorNotice->showWithTransperent();
     form->Setbackground(image);
     connect(form, &PizhuForm::signalPizhukWindow, this, &MainWindow::RecvWindowMessage);
+    connect(form, &QObject::destroyed, this, &MainWindow::handBackMemory);
     form->showFullScreen();
     // Without a window manager a full-screen request alone leaves the window at its own size.
     form->setGeometry(primaryScreenGeometry());
@@ -51,6 +66,7 @@ void MainWindow::ClickBlackButton() {
     form->colorNotice->showWithTransperent();
     form->Setbackground2();
     connect(form, &blackBoardform::signalPizhukWindow, this, &MainWindow::RecvWindowMessage);
+    connect(form, &QObject::destroyed, this, &MainWindow::handBackMemory);
     form->colorNotice->setCurcolor(0);
     form->colorNotice->showWithTimer();
     form->setGeometry(primaryScreenGeometry());

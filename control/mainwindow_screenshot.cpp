@@ -59,9 +59,15 @@ int enterFolder(int parent, const QByteArray& name) {
 
 // The notice comes after the grab: a picture never holds our notices.
 void MainWindow::screenshotPress() {
-    const bool saved = FullScreenShot();
-    toolNotice->setText(saved ? tr("截图") : tr("截图未保存"));
-    toolNotice->showWithTimer();
+    const QDateTime when = QDateTime::currentDateTime();
+    requestScreenPicture([this, when](const QImage& picture) {
+        // At the screen's own pixel size: twice the logical size on a double-density screen.
+        const bool saved =
+            !picture.isNull() &&
+            !saveScreenshot(QPixmap::fromImage(picture), desktopFolder(), when).isEmpty();
+        toolNotice->setText(saved ? tr("截图") : tr("截图未保存"));
+        toolNotice->showWithTimer();
+    });
 }
 
 bool MainWindow::FullScreenShot() {

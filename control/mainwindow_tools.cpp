@@ -4,11 +4,18 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "control/cx11screengrabber.h"
 #include "input/ckeyboardhandler.h"
 #include "input/ckeyboardlistenerx11.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
+#include "overlays/noticewindow.h"
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "settings/orvotoolxmlclass.h"
@@ -58,8 +65,12 @@ void MainWindow::toolOpenPress() {
     if (toolHeld && currentToolOverlay())
         return;
     toolHeld = true;
-    wantPointerMotion(true);
     overlayOpening();
+    openCurrentTool();
+    followPointer();
+}
+
+void MainWindow::openCurrentTool() {
     if (OrvoToolXmlClass::bRdioModestyle != 1) {
         currentTool = ToolMouse;
         return;
@@ -124,50 +135,118 @@ void MainWindow::setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber) {
 
 QPixmap MainWindow::grabPrimaryScreen() {
     NoticeWindow::hideAllBeforeGrab();
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QPixmap();
-    const QRect area = screen->geometry();
-    QPixmap picture = screen->grabWindow(0);
-    // Some platforms grab the whole X root, all monitors, for window 0: keep the primary's part.
-    const qreal ratio = picture.devicePixelRatio();
-    if (picture.width() > area.width() * ratio || picture.height() > area.height() * ratio) {
-        const QRect own(QPointF(area.topLeft() * ratio).toPoint(),
-                        QSizeF(area.size() * ratio).toSize());
-        picture = picture.copy(own);
-        picture.setDevicePixelRatio(ratio);
-    }
+    return frozenPicture(CX11ScreenGrabber::grabPlain(primaryScreenGeometry()),
+                         primaryScreenGeometry());
+}
+
+QPixmap MainWindow::frozenPicture(const QImage& devicePixels, const QRect& area) {
+    // The one place where device pixels meet logical ones: the picture keeps every pixel the
+    // screen has and says how many of them make one logical pixel.
+    QPixmap picture = QPixmap::fromImage(devicePixels);
+    if (!picture.isNull() && area.width() > 0)
+        picture.setDevicePixelRatio(qreal(picture.width()) / area.width());
     return picture;
 }
 
+IScreenGrabber& MainWindow::grabber() {
+    if (!screenGrabber)
+        screenGrabber = std::make_unique<CX11ScreenGrabber>();
+    return *screenGrabber;
+}
+
+void MainWindow::requestScreenPicture(std::function<void(const QImage&)> done) {
+    // Our notices never appear in a picture, whoever takes it.
+    NoticeWindow::hideAllBeforeGrab();
+    grabber().grab(primaryScreenGeometry(), this, std::move(done));
+}
+
+void MainWindow::showGrabFailed() {
+    toolNotice->setText(tr("未能截取屏幕画面"));
+    toolNotice->showWithTimer();
+}
+
 template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
-    screenImage = std::make_shared<QPixmap>(grabPrimaryScreen());
     auto* overlay = new Overlay(nullptr);
-    // The overlay's share of the picture goes when the overlay goes, not at the next grab.
-    connect(overlay, &QObject::destroyed, [picture = screenImage] {});
-    overlay->Setbackground(screenImage.get());
     connect(this, &MainWindow::signalExitWindow, overlay, &Overlay::ExitWindow);
     connect(overlay, &Overlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
-    overlay->SetMousePress(true);
+    connect(overlay, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerMoved);
+    connect(overlay, &QObject::destroyed, this, [this] {
+        // From the event loop: while the overlay is being destroyed the guarded pointers
+        // still name it.
+        QTimer::singleShot(0, this, [this] { followPointer(); });
+        handBackMemory();
+    });
     overlay->setGeometry(primaryScreenGeometry());
+    // Shown over the frozen picture once it has come; a hold that ended meanwhile, or a grab
+    // that brought nothing, leaves it unshown.
+    const QRect area = primaryScreenGeometry();
+    requestScreenPicture([this, area, guard = QPointer<Overlay>(overlay)](const QImage& image) {
+        if (!guard)
+            return;
+        if (image.isNull() || guard->exitIsRequested()) {
+            if (image.isNull())
+                showGrabFailed();
+            forgetOverlay(guard);
+            guard->deleteLater();
+            // As after any close: a refocus called off by the opening is due again.
+            overlayClosed();
+            return;
+        }
+        screenImage = std::make_shared<QPixmap>(frozenPicture(image, area));
+        // The picture goes with the last overlay showing it, not at the next grab: a frozen 4K
+        // screen is 33 MB.
+        connect(guard.data(), &QObject::destroyed, this, [this, picture = screenImage] {
+            if (screenImage == picture)
+                screenImage.reset();
+        });
+        guard->Setbackground(screenImage.get());
+        guard->SetMousePress(true);
+        guard->setGeometry(area);
+        guard->show();
+    });
     return overlay;
 }
 
+// One overlay per tool: a hold that starts while the tool's overlay is still on screen, waiting
+// out its close guard, keeps that overlay instead of stacking a second full-screen one on it.
+bool MainWindow::keepOpenOverlay(ToolOverlay* overlay) {
+    // Still waiting for its picture, it is kept as well.
+    if (!overlay || (!overlay->isVisible() && overlay->hasBackground()))
+        return false;
+    overlay->resumeAfterExit();
+    return true;
+}
+
 void MainWindow::ClickLightPenButton() {
+    if (keepOpenOverlay(laserWindow))
+        return;
     laserWindow = openToolOverlay<LightPen>();
     laserWindow->setWindowFlags(laserWindow->windowFlags() | Qt::WindowStaysOnTopHint);
-    laserWindow->setGeometry(primaryScreenGeometry());
-    laserWindow->show();
 }
 
 void MainWindow::ClickSpolightButton() {
+    if (keepOpenOverlay(spotlightWindow))
+        return;
     spotlightWindow = openToolOverlay<Spolight2>();
-    spotlightWindow->show();
 }
 
 void MainWindow::ClickMagnifierButton() {
+    if (keepOpenOverlay(magnifierWindow))
+        return;
     magnifierWindow = openToolOverlay<Magnifie>();
-    magnifierWindow->show();
+}
+
+void MainWindow::handBackMemory() {
+    // From the event loop, once the overlay's last share of its pictures is gone with the
+    // connection that held it. The allocator keeps freed frame-sized blocks for reuse that
+    // nothing reuses while no overlay is open; they go back to the system.
+    QTimer::singleShot(0, this, [this] {
+        if (ownOverlayOpen())
+            return;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
 
 void MainWindow::startRefocusTimer() {
@@ -176,6 +255,15 @@ void MainWindow::startRefocusTimer() {
     if (refocusTimerId != -1)
         killTimer(refocusTimerId);
     refocusTimerId = startTimer(kRefocusDelayMs, Qt::CoarseTimer);
+}
+
+void MainWindow::forgetOverlay(ToolOverlay* overlay) {
+    if (laserWindow == overlay)
+        laserWindow = nullptr;
+    if (spotlightWindow == overlay)
+        spotlightWindow = nullptr;
+    if (magnifierWindow == overlay)
+        magnifierWindow = nullptr;
 }
 
 void MainWindow::RecvWindowMessage(int msg) {
@@ -211,8 +299,20 @@ void MainWindow::wantPointerMotion(bool on) {
         keyboardHandler->setMouseMotionWanted(on);
 }
 
+// One path for the pointer: an overlay up takes it from its own events, and the listener's
+// motions, which would bring each motion a second time over two more threads, are wanted only
+// while a tool is held with no overlay (the mouse, kept inside the screen).
+void MainWindow::followPointer() {
+    wantPointerMotion(toolHeld && !currentToolOverlay());
+}
+
 void MainWindow::RecvGlobaleMouseMessage(int MouseAction, int x, int y) {
-    if (MouseAction != 5 || !toolHeld)
+    if (MouseAction == 5)
+        toolPointerMoved(x, y);
+}
+
+void MainWindow::toolPointerMoved(int x, int y) {
+    if (!toolHeld)
         return;
     const QPoint c = clampToScreen(QPoint(x, y), primaryScreenGeometry());
     if (c != QPoint(x, y))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <future>
 #include <utility>
@@ -58,6 +59,9 @@ public:
     // Motions sent to the GUI thread and not yet reported taken, at most.
     static constexpr int kMotionsInFlight = 32;
     static constexpr int kMotionTakenBatch = 16;
+    // The GUI thread is woken for a motion at most once per 60 Hz frame; the motions between
+    // are folded into the latest.
+    static constexpr int kMotionIntervalMs = 16;
 
     // Opens the record session and the stop port on the calling thread, waits until the server
     // records, then fulfils promise with the stop handle. Throws std::runtime_error when any of
@@ -108,4 +112,10 @@ private:
     int m_motionsInFlight = 0;
     bool m_motionPending = false;
     CKeyboardMessage m_pendingMotion;
+    std::chrono::steady_clock::time_point m_nextMotionAt;
+
+    void sendMotion(const CKeyboardMessage& message);
+    // Sends the held motion once it is due; returns how long poll may wait for the next one
+    // (-1 for as long as it takes).
+    int sendDueMotion();
 };

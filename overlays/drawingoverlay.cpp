@@ -217,11 +217,11 @@ void DrawingOverlay::mousePressEvent(QMouseEvent* event) {
     isDrawing = true;
     setMyCursor(penMode);
     if (penMode != 0) {
-        update(CStroke::erase(drawLayer, p, eraserSize, false));
+        repaintSoon(CStroke::erase(drawLayer, p, eraserSize, false));
         return;
     }
     colorNotice->hideWindow();
-    update(stroke.begin(drawLayer, pen, p));
+    repaintSoon(stroke.begin(drawLayer, pen, p));
 }
 
 void DrawingOverlay::mouseMoveEvent(QMouseEvent* event) {
@@ -229,12 +229,27 @@ void DrawingOverlay::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint p = pointerPosition(event);
     if (penMode != 0)
-        update(CStroke::erase(drawLayer, p, eraserSize, true));
+        repaintSoon(CStroke::erase(drawLayer, p, eraserSize, true));
     else
-        update(stroke.extend(drawLayer, p));
+        repaintSoon(stroke.extend(drawLayer, p));
+}
+
+void DrawingOverlay::repaintSoon(const QRect& area) {
+    if (area.isEmpty())
+        return;
+    m_pendingRepaint |= area;
+    m_repaintPacer.request();
+}
+
+void DrawingOverlay::repaintPending() {
+    if (!m_pendingRepaint.isEmpty())
+        update(m_pendingRepaint);
+    m_pendingRepaint = QRect();
 }
 
 void DrawingOverlay::mouseReleaseEvent(QMouseEvent*) {
+    // The end of the stroke shows at once, before the history takes it.
+    m_repaintPacer.runPending();
     isDrawing = false;
     stroke.end();
     setMyCursor(penMode);
@@ -242,10 +257,20 @@ void DrawingOverlay::mouseReleaseEvent(QMouseEvent*) {
 }
 
 void DrawingOverlay::paintEvent(QPaintEvent* event) {
-    // The background (frozen screen or board colour) comes from the palette.
+    // The background comes from the palette (the board colour), or straight from the frozen
+    // picture where the window paints it itself: filling a whole screen with the palette's
+    // texture costs the opening a quarter of its time.
     QPainter painter(this);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRect area = event->rect();
+    if (backgroundImage && testAttribute(Qt::WA_OpaquePaintEvent)) {
+        const QRect covered(
+            QPoint(0, 0),
+            (QSizeF(backgroundImage->size()) / backgroundImage->devicePixelRatio()).toSize());
+        if (!covered.contains(area))
+            painter.fillRect(area, palette().window());
+        painter.drawPixmap(0, 0, *backgroundImage);
+    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.drawPixmap(area, *drawLayer, area);
 }
 

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "overlays/cframepacer.h"
 #include "overlays/cstroke.h"
 #include "overlays/cstrokehistory.h"
 
@@ -85,8 +86,13 @@ protected:
     QCursor penCursor;
     QCursor eraserCursor;
 
+    // The layer's area that changed shows at the next frame of the display; every point is on
+    // the layer as it comes, but the screen is painted no faster than it refreshes.
+    void repaintSoon(const QRect& area);
+
 private:
     void leave();
+    void repaintPending();
     void drawPenCursor();
     void drawEraserCursor();
 
@@ -94,4 +100,8 @@ private:
     QPushButton* m_exitButton = nullptr;
     QPushButton* m_penButton = nullptr;
     QPushButton* m_eraserButton = nullptr;
+    QRect m_pendingRepaint;
+    CFramePacer m_repaintPacer{[this] {
+        repaintPending();
+    }};
 };

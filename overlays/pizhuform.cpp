@@ -22,5 +22,8 @@ void PizhuForm::Setbackground(QPixmap* image) {
     QPalette pal = palette();
     pal.setBrush(QPalette::Window, image ? QBrush(*image) : QBrush());
     setPalette(pal);
+    // The window paints the picture itself (DrawingOverlay::paintEvent); the palette keeps it
+    // for what fills from it.
+    setAttribute(Qt::WA_OpaquePaintEvent, image != nullptr);
     update();
 }

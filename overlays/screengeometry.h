@@ -6,6 +6,10 @@
 // start at (0, 0). A 1920 x 1080 rectangle at the origin when there is no screen at all.
 QRect primaryScreenGeometry();
 
+// How long one frame of the primary screen lasts, in microseconds, from its refresh rate; a
+// 60 Hz frame when the platform reports none that makes sense.
+int primaryScreenFrameUs();
+
 // Puts a layout in place of the primary screen's (for tests of monitor layouts that the
 // platform at hand cannot show); an empty rectangle goes back to the real screen.
 void overridePrimaryScreenGeometry(const QRect& area);

@@ -1,9 +1,13 @@
 #include "overlays/tooloverlay.h"
 
+#include "overlays/cx11motionfilter.h"
+
 #include <algorithm>
 
 #include <QBitmap>
+#include <QCursor>
 #include <QHash>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -36,6 +40,8 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
     layer->fill(Qt::transparent);
     guardTimerId = startTimer(kGuardStepMs);
     frameTimerId = startTimer(kFrameMs);
+    motionFilter.reset(
+        CX11MotionFilter::create(this, [this](int x, int y) { emit pointerMoved(x, y); }));
 }
 
 ToolOverlay::~ToolOverlay() {
@@ -52,6 +58,10 @@ void ToolOverlay::Setbackground(QPixmap* image) {
 
 void ToolOverlay::SetMouseMove(int x, int y) {
     pos = QPoint(x, y) - screen.topLeft();
+    // Drawn at the next frame of the display, not for every motion: a fast mouse moves a
+    // thousand times a second.
+    if (frameTimerId != -1)
+        framePacer.request();
 }
 
 int ToolOverlay::pixelScale(const QPixmap* image, int width) {
@@ -170,6 +180,7 @@ void ToolOverlay::updateArea(const QRect& area) {
 }
 
 void ToolOverlay::stopFrameTimer() {
+    framePacer.cancel();
     if (frameTimerId != -1) {
         killTimer(frameTimerId);
         frameTimerId = -1;
@@ -185,10 +196,24 @@ void ToolOverlay::ExitWindow() {
     }
 }
 
+bool ToolOverlay::resumeAfterExit() {
+    if (!exitRequested)
+        return false;
+    exitRequested = false;
+    pressed = true;
+    pos = QCursor::pos() - screen.topLeft();
+    if (frameTimerId == -1)
+        frameTimerId = startTimer(kFrameMs);
+    // The frame was drawn before the exit; the window shows it again at once.
+    updateArea(advanceFrame());
+    update();
+    return true;
+}
+
 void ToolOverlay::timerEvent(QTimerEvent* event) {
     const int id = event->timerId();
     if (id == frameTimerId) {
-        updateArea(advanceFrame());
+        framePacer.request();
     } else if (id == guardTimerId) {
         const int before = elapsedMs;
         elapsedMs += kGuardStepMs;
@@ -201,6 +226,16 @@ void ToolOverlay::timerEvent(QTimerEvent* event) {
     } else {
         QWidget::timerEvent(event);
     }
+}
+
+void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPos();
+    emit pointerMoved(global.x(), global.y());
+}
+
+void ToolOverlay::leaveEvent(QEvent*) {
+    const QPoint global = QCursor::pos();
+    emit pointerMoved(global.x(), global.y());
 }
 
 void ToolOverlay::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QImage>
 #include <QPair>
 #include <QPixmap>
@@ -8,14 +10,18 @@
 #include <QVector>
 #include <QWidget>
 
+#include "overlays/cframepacer.h"
 #include "overlays/screengeometry.h"
 
+class CX11MotionFilter;
+class QMouseEvent;
 class QPaintEvent;
 class QPainter;
 class QTimerEvent;
 
 // What the spotlight, the magnifier and the laser dot share: a full-screen window over a frozen
-// picture of the screen, a screen-size layer on which each frame is drawn, a 33 ms frame timer,
+// picture of the screen, a screen-size layer on which each frame is drawn, frames at the
+// display's pace when the pointer moves (and a 33 ms check for changed settings between),
 // and a 150 ms guard timer that keeps an exit request from closing the window in its first
 // 900 ms. A frame redraws only the area that changed since the previous one, and a frame whose
 // inputs did not change draws nothing at all; the pictures are those of a whole-layer redraw.
@@ -33,6 +39,7 @@ public:
     QPoint position() const { return pos; }
     bool isPressed() const { return pressed; }
     bool exitIsRequested() const { return exitRequested; }
+    bool hasBackground() const { return background != nullptr; }
     const QPixmap& layerPixmap() const { return *layer; }
     QRect screenGeometry() const { return screen; }
 
@@ -58,15 +65,24 @@ public:
 public slots:
     // Asks the overlay to end; it closes no sooner than 900 ms after it opened.
     void ExitWindow();
+    // Calls off an exit still waiting out the guard: the overlay follows the pointer again, as
+    // when it opened. False when there was no such exit to call off.
+    bool resumeAfterExit();
 
 signals:
     void singalExitWindow(int msg);
+    // The pointer as the window's own events see it, in X root coordinates: a full-screen
+    // window under the pointer hears every motion without the listener's help.
+    void pointerMoved(int x, int y);
 
 protected:
     explicit ToolOverlay(QWidget* parent, const QRect& screenArea);
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Without a pointer grab the pointer may leave for another monitor in one step.
+    void leaveEvent(QEvent* event) override;
 
     // The settings and position that make up a frame; equal inputs give an equal frame.
     virtual QVector<int> frameInputs() const = 0;
@@ -101,4 +117,9 @@ private:
     QVector<int> lastInputs;
     QRect lastArea;
     bool layerCurrent = false;
+    CFramePacer framePacer{[this] {
+        updateArea(advanceFrame());
+    }};
+    // Where there is one, the motions come from it instead of the window's own events.
+    std::unique_ptr<CX11MotionFilter> motionFilter;
 };

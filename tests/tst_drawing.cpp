@@ -17,7 +17,9 @@
 #include "overlays/cstrokehistory.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
+#include "overlays/screengeometry.h"
 #include "settings/orvotoolxmlclass.h"
+#include "support/fakescreengrabber.h"
 #include "support/recordinginjector.h"
 
 namespace {
@@ -89,9 +91,31 @@ void qButtonLongPress(MainWindow& w) {
         w.RecvKeboardMessage(modifier, 0);
 }
 
+// The paints a window gets in an area and what they cover there.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(const QRect& area)
+        : watched(area) {}
+    const QRect watched;
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const QRegion region = static_cast<QPaintEvent*>(event)->region() & watched;
+            paints += !region.isEmpty();
+            painted += region;
+        }
+        return false;
+    }
+};
+
 // The main window with the drawing state in reach.
 class Window : public MainWindow {
 public:
+    Window() {
+        grabber = new FakeScreenGrabber(kFrozen);
+        setScreenGrabber(std::unique_ptr<IScreenGrabber>(grabber));
+    }
     using MainWindow::annotationForm;
     using MainWindow::annotationOpen;
     using MainWindow::blackboardForm;
@@ -99,6 +123,8 @@ public:
     using MainWindow::eraserPress;
     using MainWindow::penColorPress;
     using MainWindow::refocusTimerId;
+    using MainWindow::toolNotice;
+    FakeScreenGrabber* grabber = nullptr;
 };
 
 } // namespace
@@ -111,6 +137,8 @@ private slots:
     void init() { CKeyboardListenerX11::EnterPPT = false; }
 
     void kinds_data();
+    void strokePaintsAtTheDisplaysPace_data() { kinds_data(); }
+    void strokePaintsAtTheDisplaysPace();
     void clickLeavesDot_data() { kinds_data(); }
     void clickLeavesDot();
     void anyButtonDrawsOnlyWhileDown_data() { kinds_data(); }
@@ -127,6 +155,7 @@ private slots:
     void captionFitsItsBackground();
     void piecesMatchWholeStroke();
     void togglesAndPenKeys();
+    void annotationNeedsAPicture();
     void qButtonClosesTheOpenBoard_data();
     void qButtonClosesTheOpenBoard();
     void refocusAfterClose();
@@ -187,6 +216,38 @@ void TestDrawing::clickLeavesDot() {
     QCOMPARE(layerAt(*overlay, {302, 300}).alpha(), 0);
     QCOMPARE(layerAt(*overlay, {297, 300}).alpha(), 0);
     QVERIFY(!overlay->drawing());
+}
+
+// A fast pen moves far more often than the display refreshes: every move is on the layer, the
+// window paints no more than once per frame, and all of the stroke reaches the screen.
+void TestDrawing::strokePaintsAtTheDisplaysPace() {
+    QFETCH(Kind, kind);
+    std::unique_ptr<DrawingOverlay> overlay(makeOverlay(kind));
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.get()));
+    QCoreApplication::processEvents();
+    constexpr int kMoves = 300;
+    const QPoint from(20, 100);
+    const QRect stroke(from - QPoint(1, 1), QSize(kMoves + 1, 3));
+    PaintLog log(stroke);
+    overlay->installEventFilter(&log);
+
+    QElapsedTimer clock;
+    clock.start();
+    press(overlay.get(), from);
+    QCoreApplication::processEvents();
+    for (int i = 1; i <= kMoves; ++i) {
+        move(overlay.get(), from + QPoint(i, 0), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    release(overlay.get(), from + QPoint(kMoves, 0));
+    const qint64 frames = clock.nsecsElapsed() / 1000 / primaryScreenFrameUs();
+    for (int x = from.x(); x < from.x() + kMoves - 1; x += 10)
+        QCOMPARE(layerAt(*overlay, {x, from.y()}).alpha(), 255);
+    const QRect drawn(from, QPoint(from.x() + kMoves - 1, from.y()));
+    QTRY_VERIFY(log.painted.contains(drawn));
+    QVERIFY2(log.paints <= frames + 2,
+             qPrintable(QString("%1 paints in %2 frames").arg(log.paints).arg(frames)));
 }
 
 void TestDrawing::anyButtonDrawsOnlyWhileDown() {
@@ -328,8 +389,10 @@ void TestDrawing::togglesAndPenKeys() {
     Window w;
     w.ClickButton();
     QVERIFY(w.annotationOpen);
+    // Shown once the picture has come.
+    QTRY_VERIFY(w.annotationForm);
     QPointer<PizhuForm> annotation = w.annotationForm;
-    QVERIFY(annotation && annotation->isVisible());
+    QVERIFY(annotation->isVisible());
     QVERIFY(annotation->colorNotice->delayPending()); // black shown half a second later
     w.ClickBlackButton();
     QPointer<blackBoardform> board = w.blackboardForm;
@@ -361,7 +424,34 @@ void TestDrawing::togglesAndPenKeys() {
 
     // Open again after all that.
     w.ClickButton();
-    QVERIFY(w.annotationOpen && w.annotationForm);
+    QVERIFY(w.annotationOpen);
+    QTRY_VERIFY(w.annotationForm);
+    w.ClickButton();
+}
+
+// The annotation draws over the frozen screen or not at all: without a picture it does not
+// open and the notice says why; switched off before the picture came, it stays closed.
+void TestDrawing::annotationNeedsAPicture() {
+    Window w;
+    w.grabber->answers = false;
+    w.ClickButton();
+    QVERIFY(w.annotationOpen);
+    QTRY_VERIFY(!w.annotationOpen);
+    QVERIFY(w.annotationForm.isNull());
+    QCOMPARE(w.toolNotice->text(), QCoreApplication::translate("MainWindow", "未能截取屏幕画面"));
+
+    w.grabber->answers = true;
+    w.ClickButton();
+    w.ClickButton(); // before the picture came
+    QVERIFY(!w.annotationOpen);
+    QCoreApplication::processEvents();
+    QVERIFY(w.annotationForm.isNull());
+
+    w.ClickButton();
+    QTRY_VERIFY(w.annotationForm);
+    // The picture shows as it came.
+    const QImage shown = w.annotationForm->grab().toImage();
+    QCOMPARE(shown.pixelColor(40, shown.height() / 2).rgb(), kFrozen.rgb());
     w.ClickButton();
 }
 
@@ -378,6 +468,7 @@ void TestDrawing::qButtonClosesTheOpenBoard() {
     qButtonLongPress(w);
     QCOMPARE(w.annotationOpen, openedWith == 1);
     QCOMPARE(w.blackboardOpen, openedWith == 0);
+    QTRY_VERIFY(w.annotationForm || w.blackboardForm);
     QPointer<QWidget> board = openedWith == 1 ? static_cast<QWidget*>(w.annotationForm)
                                               : static_cast<QWidget*>(w.blackboardForm);
     QVERIFY(board && board->isVisible());

@@ -1,4 +1,5 @@
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include <QBitmap>
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include "overlays/colorvalue.h"
+#include "overlays/cx11motionfilter.h"
+#include "overlays/screengeometry.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
 #include "overlays/spolight2.h"
@@ -59,6 +62,20 @@ QImage layerImage(const ToolOverlay& o) {
     return o.layerPixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+// The paints a window gets and the area they cover.
+class PaintLog : public QObject {
+public:
+    int paints = 0;
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOverlays : public QObject {
@@ -86,6 +103,10 @@ private slots:
     void exitTiming();
     void mouseExit_data();
     void mouseExit();
+    void motionFromTheXEvent_data();
+    void motionFromTheXEvent();
+    void framesAtTheDisplaysPace_data();
+    void framesAtTheDisplaysPace();
 };
 
 void TestOverlays::colorScale_data() {
@@ -495,6 +516,106 @@ void TestOverlays::mouseExit() {
     QCOMPARE(exits.count(), reports);
     if (reports)
         QCOMPARE(exits.first().first().toInt(), 4);
+}
+
+// Events as the X connection hands them over: the core motion, and the XInput 2 device event
+// with the connection's sequence number inserted after its first 32 bytes.
+void TestOverlays::motionFromTheXEvent_data() {
+    QTest::addColumn<QByteArray>("event");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QPoint>("root");
+    constexpr int kOpcode = 131;
+    constexpr quint32 kWindow = 0x1a00007;
+    auto put = [](QByteArray& e, int at, auto value) {
+        std::memcpy(e.data() + at, &value, sizeof(value));
+    };
+    auto core = [&](quint8 type, quint32 window, qint16 x, qint16 y) {
+        QByteArray e(32, '\0');
+        e[0] = char(type);
+        put(e, 12, window);
+        put(e, 20, x);
+        put(e, 22, y);
+        return e;
+    };
+    auto xi2 = [&](quint8 extension, quint16 evtype, quint32 window, qint32 x, qint32 y) {
+        QByteArray e(80, '\0');
+        e[0] = 35;
+        e[1] = char(extension);
+        put(e, 8, evtype);
+        put(e, 24, window);
+        put(e, 36, x);
+        put(e, 40, y);
+        return e;
+    };
+    QTest::newRow("core motion") << core(6, kWindow, 1500, 20) << true << QPoint(1500, 20);
+    QTest::newRow("core motion sent by a client")
+        << core(6 | 0x80, kWindow, 7, 8) << true << QPoint(7, 8);
+    QTest::newRow("core motion of another window")
+        << core(6, kWindow + 1, 1, 1) << false << QPoint();
+    QTest::newRow("core button press") << core(4, kWindow, 1, 1) << false << QPoint();
+    QTest::newRow("XI2 motion") << xi2(kOpcode, 6, kWindow, 900 << 16, 500 << 16) << true
+                                << QPoint(900, 500);
+    QTest::newRow("XI2 motion between pixels, rounded")
+        << xi2(kOpcode, 6, kWindow, (900 << 16) + 0xc000, (500 << 16) + 0x4000) << true
+        << QPoint(901, 500);
+    QTest::newRow("XI2 motion left of the origin")
+        << xi2(kOpcode, 6, kWindow, -(3 << 16), 0) << true << QPoint(-3, 0);
+    QTest::newRow("XI2 motion of another window")
+        << xi2(kOpcode, 6, kWindow + 1, 0, 0) << false << QPoint();
+    QTest::newRow("XI2 button press") << xi2(kOpcode, 4, kWindow, 0, 0) << false << QPoint();
+    QTest::newRow("another extension's event")
+        << xi2(kOpcode + 1, 6, kWindow, 0, 0) << false << QPoint();
+}
+
+void TestOverlays::motionFromTheXEvent() {
+    QFETCH(QByteArray, event);
+    QFETCH(bool, taken);
+    QFETCH(QPoint, root);
+    int x = 0;
+    int y = 0;
+    QCOMPARE(CX11MotionFilter::motionOf(reinterpret_cast<const unsigned char*>(event.constData()),
+                                        131, 0x1a00007, &x, &y),
+             taken);
+    if (taken)
+        QCOMPARE(QPoint(x, y), root);
+}
+
+void TestOverlays::framesAtTheDisplaysPace_data() {
+    QTest::addColumn<QString>("tool");
+    QTest::newRow("spotlight") << "spotlight";
+    QTest::newRow("magnifier") << "magnifier";
+    QTest::newRow("laser") << "lightpen";
+}
+
+// A fast mouse moves far more often than the display refreshes: the overlay paints no more than
+// once per frame, and the last position is the one it ends up showing.
+void TestOverlays::framesAtTheDisplaysPace() {
+    QFETCH(QString, tool);
+    apply("SportLightSize=20,MagnifierSize=20,LaserPenSize=5");
+    QPixmap picture = patternPicture(kScreen.size());
+    auto o = makeOverlay(tool);
+    o->Setbackground(&picture);
+    pressAt(o.get(), QPoint(100, 100));
+    o->setGeometry(kScreen);
+    o->show();
+    QVERIFY(QTest::qWaitForWindowExposed(o.get()));
+    QCoreApplication::processEvents();
+    PaintLog log;
+    o->installEventFilter(&log);
+
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int kMoves = 300;
+    for (int i = 1; i <= kMoves; ++i) {
+        o->SetMouseMove(100 + i, 100 + i % 50);
+        QCoreApplication::processEvents();
+    }
+    const qint64 frames = clock.nsecsElapsed() / 1000 / primaryScreenFrameUs();
+    const QPoint last(100 + kMoves, 100 + kMoves % 50);
+    QTRY_VERIFY(log.painted.contains(last));
+    QVERIFY2(log.paints <= frames + 2,
+             qPrintable(QString("%1 paints in %2 frames").arg(log.paints).arg(frames)));
+    QCOMPARE(o->advanceFrame(), QRect()); // the last frame drew the last position already
 }
 
 QTEST_MAIN(TestOverlays)

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "control/cx11screengrabber.h"
 #include "control/mainwindow.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow.h"
@@ -93,6 +94,7 @@ private slots:
     void mkMutiDirBuildsTheChain();
     void shotsOfOneSecondAreKept();
     void frozenPictureLinesUp();
+    void sharedMemoryGrabMatchesPlainGrab();
 
     void desktopFolderIsTheConfiguredOne_data();
     void desktopFolderIsTheConfiguredOne();
@@ -200,6 +202,44 @@ void TestScreenshotX11::frozenPictureLinesUp() {
     QCOMPARE(shown.pixelColor(250, 250), QColor(Qt::blue)); // native pixels
     QCOMPARE(shown.pixelColor(350, 350), QColor(Qt::white));
     QCOMPARE(shown.pixelColor(190, 190), QColor(Qt::white));
+}
+
+// Through shared memory the picture is the plain grab's, pixel for pixel, at the screen's own
+// resolution, and answers from the event loop as every grabber does.
+void TestScreenshotX11::sharedMemoryGrabMatchesPlainGrab() {
+    QImage pattern(200, 120, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb(x % 256, (y * 2) % 256, (x + y) % 256));
+    QLabel window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setPixmap(QPixmap::fromImage(pattern));
+    window.setGeometry(30, 20, 200, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QRect area = QGuiApplication::primaryScreen()->geometry();
+    CX11ScreenGrabber grabber;
+    QCOMPARE(grabber.mechanism(), QStringLiteral("x11-shm"));
+    QImage plain;
+    // The window is on the screen once the plain grab shows it.
+    QTRY_VERIFY((plain = CX11ScreenGrabber::grabPlain(area)).pixelColor(70, 50) ==
+                pattern.pixelColor(5, 5));
+    const QImage shared = grabber.grabShared(QRect(QPoint(0, 0), kNativeScreen));
+    QCOMPARE(shared.size(), kNativeScreen);
+    QCOMPARE(plain.size(), kNativeScreen);
+    QVERIFY(shared.convertToFormat(QImage::Format_RGB32) ==
+            plain.convertToFormat(QImage::Format_RGB32));
+
+    QImage answer;
+    bool answered = false;
+    grabber.grab(area, this, [&](const QImage& picture) {
+        answer = picture;
+        answered = true;
+    });
+    QVERIFY(!answered);
+    QTRY_VERIFY(answered);
+    QVERIFY(answer.convertToFormat(QImage::Format_RGB32) ==
+            plain.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestScreenshotX11::configureDesktop(const QString& folder) {
@@ -387,7 +427,8 @@ void TestScreenshotX11::failedSaveIsReported() {
 
     window.screenshotPress();
 
-    QCOMPARE(window.toolNotice->text(), notice);
+    // Told once the picture has come and the file is written, or not.
+    QTRY_COMPARE(window.toolNotice->text(), notice);
     // Whole, in either language.
     const auto* label = window.toolNotice->findChild<QLabel*>("label");
     QVERIFY(label != nullptr);

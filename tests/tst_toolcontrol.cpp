@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <QAbstractEventDispatcher>
@@ -10,6 +11,7 @@
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "settings/orvotoolxmlclass.h"
+#include "support/fakescreengrabber.h"
 #include "support/recordinginjector.h"
 
 namespace {
@@ -19,6 +21,8 @@ const QRect kPrimary(1280, 0, 1920, 1080);
 
 class TestWindow : public MainWindow {
 public:
+    TestWindow() { setScreenGrabber(std::unique_ptr<IScreenGrabber>(grabber)); }
+    FakeScreenGrabber* grabber = new FakeScreenGrabber;
     using MainWindow::annotationOpen;
     using MainWindow::clampToScreen;
     using MainWindow::currentTool;
@@ -82,13 +86,20 @@ private slots:
     void clamp();
     void holdFeedsTheCurrentTool_data();
     void holdFeedsTheCurrentTool();
-    void repeatedStartKeepsOneOverlay_data() { holdFeedsTheCurrentTool_data(); }
+    void repeatedStartKeepsOneOverlay_data() { toolRows(); }
     void repeatedStartKeepsOneOverlay();
+    void quickHoldsKeepOneOverlay_data() { toolRows(); }
+    void quickHoldsKeepOneOverlay();
     void nothingOpensWhileDrawingOrWithoutModeSwitch();
     void closeCodesAndRefocus_data();
     void closeCodesAndRefocus();
     void refocusActivatesTheShowBehindTheTool();
     void pictureLivesAsLongAsItsOverlay();
+    void noPictureNoOverlay_data() { toolRows(); }
+    void noPictureNoOverlay();
+
+private:
+    static void toolRows();
 };
 
 void TestToolControl::toolCycle_data() {
@@ -142,7 +153,7 @@ void TestToolControl::clamp() {
     QCOMPARE(TestWindow::clampToScreen(in, kPrimary), out);
 }
 
-void TestToolControl::holdFeedsTheCurrentTool_data() {
+void TestToolControl::toolRows() {
     QTest::addColumn<int>("tool");
     QTest::addColumn<QString>("className");
     QTest::addColumn<int>("code");
@@ -151,38 +162,68 @@ void TestToolControl::holdFeedsTheCurrentTool_data() {
     QTest::newRow("magnifier") << 3 << "Magnifie" << 3;
 }
 
-// Key 2 held: the overlay covers the primary monitor, follows the clamped pointer, and goes
-// with the release, reporting its code.
+void TestToolControl::holdFeedsTheCurrentTool_data() {
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("ownEvents");
+    for (bool own : {false, true}) {
+        const char* from = own ? "its own events" : "the listener";
+        QTest::addRow("laser, %s", from) << 1 << "LightPen" << 4 << own;
+        QTest::addRow("spotlight, %s", from) << 2 << "Spolight2" << 2 << own;
+        QTest::addRow("magnifier, %s", from) << 3 << "Magnifie" << 3 << own;
+    }
+}
+
+// Key 2 held: the overlay covers the primary monitor, follows the clamped pointer, whether the
+// listener or the overlay's own pointer events bring it, and goes with the release, reporting
+// its code.
 void TestToolControl::holdFeedsTheCurrentTool() {
     QFETCH(int, tool);
     QFETCH(QString, className);
     QFETCH(int, code);
+    QFETCH(bool, ownEvents);
     enableTools("1111");
     RecordingInjector injector;
     TestWindow w;
     w.currentTool = tool;
+    QPointer<ToolOverlay> overlay;
+    const auto move = [&](int action, int x, int y) {
+        if (!ownEvents || !overlay || action != 5) {
+            w.RecvGlobaleMouseMessage(action, x, y);
+            return;
+        }
+        const QPoint global(x, y);
+        QMouseEvent event(QEvent::MouseMove, overlay->mapFromGlobal(global), global, Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(overlay, &event);
+    };
 
-    w.RecvGlobaleMouseMessage(5, 1300, 40);
+    move(5, 1300, 40);
     QVERIFY(injector.events.isEmpty()); // nothing held, nothing done
 
     w.toolOpenPress();
     QVERIFY(w.toolHeld);
-    QPointer<ToolOverlay> overlay = w.overlayOf(tool);
+    overlay = w.overlayOf(tool);
     QVERIFY(overlay);
     QCOMPARE(overlay->metaObject()->className(), qPrintable(className));
-    QVERIFY(overlay->isVisible());
+    // Shown over the primary monitor's picture once it has come.
+    QTRY_VERIFY(overlay->isVisible());
+    QCOMPARE(w.grabber->requests, QVector<QRect>{kPrimary});
+    QVERIFY(w.screenImage);
+    QCOMPARE(w.screenImage->size(), kPrimary.size());
     QCOMPARE(overlay->geometry(), kPrimary);
     QVERIFY(overlay->isPressed());
     for (int other = 1; other <= 3; ++other)
         QCOMPARE(w.overlayOf(other) != nullptr, other == tool);
 
-    w.RecvGlobaleMouseMessage(5, 1280 + 100, 50);
+    move(5, 1280 + 100, 50);
     QCOMPARE(overlay->position(), QPoint(100, 50));
     QVERIFY(injector.events.isEmpty());
-    w.RecvGlobaleMouseMessage(5, 1280, 2000);
+    move(5, 1280, 2000);
     QCOMPARE(injector.events, QStringList{"move 1284,1076"});
     QCOMPARE(overlay->position(), QPoint(4, 1076));
-    w.RecvGlobaleMouseMessage(6, 1500, 500); // not a move
+    move(6, 1500, 500); // not a move
     QCOMPARE(overlay->position(), QPoint(4, 1076));
 
     QSignalSpy closed(overlay.data(), &ToolOverlay::singalExitWindow);
@@ -214,6 +255,7 @@ void TestToolControl::repeatedStartKeepsOneOverlay() {
 
     w.toolOpenPress();
     QPointer<ToolOverlay> first = w.overlayOf(tool);
+    QTRY_VERIFY(first->isVisible());
     std::weak_ptr<QPixmap> picture = w.screenImage;
     for (int repeat = 0; repeat < 5; ++repeat)
         w.toolOpenPress();
@@ -226,10 +268,57 @@ void TestToolControl::repeatedStartKeepsOneOverlay() {
     QVERIFY(w.toolHeld);
     w.toolOpenPress();
     QVERIFY(w.overlayOf(tool));
-    QCOMPARE(openOverlays(), 1);
+    QTRY_COMPARE(openOverlays(), 1);
 
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.overlayOf(tool), 3000);
+}
+
+// A bouncing key: holds let go and taken again while the overlay waits out its close guard
+// bring that overlay back instead of stacking a new one over it each time.
+void TestToolControl::quickHoldsKeepOneOverlay() {
+    QFETCH(int, tool);
+    QFETCH(int, code);
+    enableTools("1111");
+    TestWindow w;
+    w.currentTool = tool;
+    auto overlaysUp = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
+        return n;
+    };
+
+    w.toolOpenPress();
+    QPointer<ToolOverlay> first = w.overlayOf(tool);
+    QVERIFY(first);
+    QTRY_VERIFY(first->isVisible());
+    QSignalSpy closed(first.data(), &ToolOverlay::singalExitWindow);
+    int mostUp = 0;
+    for (int hold = 1; hold < 50; ++hold) {
+        // Within the guard all along: the holds take a few milliseconds in all.
+        QVERIFY(first);
+        w.toolClosePress();
+        QVERIFY(first->exitIsRequested());
+        QCoreApplication::processEvents();
+        mostUp = std::max(mostUp, overlaysUp());
+        w.toolOpenPress();
+        mostUp = std::max(mostUp, overlaysUp());
+    }
+    QCOMPARE(mostUp, 1);
+    QCOMPARE(w.overlayOf(tool), first.data());
+    QVERIFY(first->isPressed());
+    QVERIFY(!first->exitIsRequested());
+    // Kept, it follows the pointer again.
+    w.RecvGlobaleMouseMessage(5, 1280 + 300, 200);
+    QCOMPARE(first->position(), QPoint(300, 200));
+    QCOMPARE(closed.count(), 0);
+
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toInt(), code);
+    QVERIFY(!w.overlayOf(tool));
 }
 
 void TestToolControl::nothingOpensWhileDrawingOrWithoutModeSwitch() {
@@ -308,6 +397,7 @@ void TestToolControl::refocusActivatesTheShowBehindTheTool() {
     w.currentTool = 2;
     w.toolOpenPress();
     QVERIFY(w.spotlightWindow);
+    QTRY_VERIFY(w.spotlightWindow->isVisible());
     injector.active = 99; // the overlay took the keyboard
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.spotlightWindow && w.refocusTimerId == -1, 5000);
@@ -315,23 +405,60 @@ void TestToolControl::refocusActivatesTheShowBehindTheTool() {
 }
 
 // A second hold before the release opens a second overlay over a new picture; the first
-// keeps showing its own until it is gone.
+// keeps showing its own until it is gone, and no picture outlives the overlay showing it.
 void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     enableTools("1111");
     TestWindow w;
     w.currentTool = 2;
     w.toolOpenPress();
     QPointer<Spolight2> first = w.spotlightWindow;
+    QTRY_VERIFY(first->isVisible());
     std::weak_ptr<QPixmap> firstPicture = w.screenImage;
     w.currentTool = 3;
     w.toolOpenPress();
+    QTRY_VERIFY(w.magnifierWindow->isVisible());
     QVERIFY(w.screenImage.get() != firstPicture.lock().get());
     QVERIFY(!firstPicture.expired());
     std::weak_ptr<QPixmap> secondPicture = w.screenImage;
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && !w.magnifierWindow, 3000);
     QVERIFY(firstPicture.expired());
-    QVERIFY(!secondPicture.expired()); // still the latest grab
+    QVERIFY(secondPicture.expired());
+    QVERIFY(!w.screenImage);
+}
+
+// The overlay shows the frozen screen or nothing: without a picture it does not open and the
+// notice says why; a hold that ends before the picture came leaves nothing on the screen.
+void TestToolControl::noPictureNoOverlay() {
+    QFETCH(int, tool);
+    enableTools("1111");
+    TestWindow w;
+    w.currentTool = tool;
+    auto overlaysUp = [] {
+        int n = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
+        return n;
+    };
+
+    w.grabber->answers = false;
+    w.toolOpenPress();
+    QPointer<ToolOverlay> refused = w.overlayOf(tool);
+    QVERIFY(refused);
+    QTRY_VERIFY(refused.isNull());
+    QCOMPARE(overlaysUp(), 0);
+    QVERIFY(!w.screenImage);
+    QCOMPARE(w.toolNotice->text(), QStringLiteral("未能截取屏幕画面"));
+    QVERIFY(w.toolNotice->isVisible());
+    w.toolClosePress();
+
+    w.grabber->answers = true;
+    w.toolOpenPress();
+    QPointer<ToolOverlay> late = w.overlayOf(tool);
+    w.toolClosePress(); // before the picture came
+    QTRY_VERIFY(late.isNull());
+    QCOMPARE(overlaysUp(), 0);
+    QVERIFY(!w.screenImage);
 }
 
 QTEST_MAIN(TestToolControl)

@@ -617,6 +617,10 @@
         <source>(此版本无法识别接收器)</source>
         <translation>(此版本无法识别接收器)</translation>
     </message>
+    <message>
+        <source>未能截取屏幕画面</source>
+        <translation>未能截取屏幕画面</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>

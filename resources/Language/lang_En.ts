@@ -617,6 +617,10 @@
         <source>(此版本无法识别接收器)</source>
         <translation>(Receiver not recognised in this build)</translation>
     </message>
+    <message>
+        <source>未能截取屏幕画面</source>
+        <translation>The screen could not be pictured</translation>
+    </message>
 </context>
 <context>
     <name>PizhuForm</name>

@@ -1,0 +1,153 @@
+#include "control/cx11screengrabber.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QX11Info>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "control/cpendinggrab.h"
+#include "control/grabgeometry.h"
+
+// Last: Xlib's macros break Qt headers included after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+namespace {
+
+void detachSegment(void* memory) {
+    shmdt(memory);
+}
+
+// Set while a shared grab runs: the server refuses a segment it cannot reach (a remote
+// display), and Xlib's own handler would end the program for it.
+bool sharedFailed = false;
+
+int noteSharedError(Display*, XErrorEvent*) {
+    sharedFailed = true;
+    return 0;
+}
+
+qreal primaryRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+} // namespace
+
+CX11ScreenGrabber::CX11ScreenGrabber(Display* display)
+    : m_display(display) {
+    if (!m_display && QX11Info::isPlatformX11())
+        m_display = QX11Info::display();
+    if (!m_display || !XShmQueryExtension(m_display))
+        m_sharedWorks = false;
+}
+
+QString CX11ScreenGrabber::mechanism() const {
+    return m_sharedWorks ? QStringLiteral("x11-shm") : QStringLiteral("x11");
+}
+
+void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
+    auto pending = std::make_shared<CPendingGrab>(context, std::move(done));
+    CPendingGrab::finishLater(pending, grabNow(area));
+}
+
+QImage CX11ScreenGrabber::grabNow(const QRect& area) {
+    if (m_sharedWorks) {
+        const qreal ratio = primaryRatio();
+        const QRect device((QPointF(area.topLeft()) * ratio).toPoint(),
+                           (QSizeF(area.size()) * ratio).toSize());
+        QImage picture = grabShared(device);
+        if (!picture.isNull())
+            return picture;
+        // Once it has failed it fails for good (no segment, a remote server): no second try.
+        m_sharedWorks = false;
+    }
+    return grabPlain(area);
+}
+
+QImage CX11ScreenGrabber::grabShared(const QRect& device) {
+    if (!m_display || device.isEmpty())
+        return QImage();
+    const int screen = DefaultScreen(m_display);
+    Visual* visual = DefaultVisual(m_display, screen);
+    const int depth = DefaultDepth(m_display, screen);
+    if (depth != 24 && depth != 32)
+        return QImage();
+    XShmSegmentInfo segment{};
+    XImage* image = XShmCreateImage(m_display, visual, depth, ZPixmap, nullptr, &segment,
+                                    device.width(), device.height());
+    if (!image)
+        return QImage();
+    const int hostOrder = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
+    if (image->bits_per_pixel != 32 || image->byte_order != hostOrder ||
+        visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff) {
+        XDestroyImage(image);
+        return QImage();
+    }
+    const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+        XDestroyImage(image);
+        return QImage();
+    }
+    void* memory = shmat(segment.shmid, nullptr, 0);
+    // Marked for removal at once: it goes with the last detach, whatever happens to us.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        XDestroyImage(image);
+        return QImage();
+    }
+    segment.shmaddr = image->data = static_cast<char*>(memory);
+    segment.readOnly = False;
+    bool read = false;
+    XSync(m_display, False);
+    sharedFailed = false;
+    const XErrorHandler before = XSetErrorHandler(noteSharedError);
+    if (XShmAttach(m_display, &segment)) {
+        read = XShmGetImage(m_display, RootWindow(m_display, screen), image, device.x(), device.y(),
+                            AllPlanes);
+        XShmDetach(m_display, &segment);
+        XSync(m_display, False);
+    }
+    XSetErrorHandler(before);
+    read = read && !sharedFailed;
+    const int stride = image->bytes_per_line;
+    // The pixels stay in the segment; the picture detaches it when it goes.
+    image->data = nullptr;
+    XDestroyImage(image);
+    if (!read) {
+        shmdt(memory);
+        return QImage();
+    }
+    // The server leaves the fourth byte of each pixel undefined; the picture's format says
+    // opaque there, and conversions copy it as alpha.
+    for (int y = 0; y < device.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(static_cast<uchar*>(memory) + size_t(y) * stride);
+        for (int x = 0; x < device.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+    return QImage(static_cast<uchar*>(memory), device.width(), device.height(), stride,
+                  QImage::Format_RGB32, detachSegment, memory);
+}
+
+QImage CX11ScreenGrabber::grabPlain(const QRect& area) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    QImage picture = screen->grabWindow(0).toImage();
+    if (picture.isNull())
+        return picture;
+    // Some platforms grab the whole X root, all monitors, for window 0: keep the area's part.
+    const qreal ratio = picture.devicePixelRatio();
+    picture.setDevicePixelRatio(1);
+    if (picture.width() > area.width() * ratio || picture.height() > area.height() * ratio) {
+        const QRect own((QPointF(area.topLeft()) * ratio).toPoint(),
+                        (QSizeF(area.size()) * ratio).toSize());
+        picture = picture.copy(own);
+    }
+    return picture;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include <QElapsedTimer>
+#include <QObject>
+
+class QTimerEvent;
+
+// Runs a frame at the display's pace: at most once per frame of the primary screen, however
+// often it is asked. A request after a quiet spell runs at the next pass of the event loop;
+// requests within a frame of the last run wait for its end and run as one.
+class CFramePacer : public QObject {
+    Q_OBJECT
+public:
+    explicit CFramePacer(std::function<void()> frame, QObject* parent = nullptr);
+
+    void request();
+    // Runs the waiting frame now, if there is one.
+    void runPending();
+    // Drops the waiting frame; later requests run again.
+    void cancel();
+    bool isPending() const { return m_timerId != -1; }
+    int frameUs() const { return m_frameUs; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void run();
+
+    std::function<void()> m_frame;
+    const int m_frameUs;
+    QElapsedTimer m_sinceRun;
+    int m_timerId = -1;
+};
