@@ -97,12 +97,6 @@ int quitRunningCopy(int& argc, char** argv) {
     return 1;
 }
 
-// Start-up hands the window the grabber of this session, through the tool control's own seam.
-class StartedWindow : public MainWindow {
-public:
-    using MainWindow::setScreenGrabber;
-};
-
 // The about panel names the session and its mechanisms; the pages that show it declare the
 // property.
 void showOnPages(QWidget* window, const QVariantMap& facts) {
@@ -187,7 +181,7 @@ int main(int argc, char** argv) {
     if (quitSignals.quitWasRequested())
         return 0;
 
-    auto* window = new StartedWindow;
+    auto* window = new MainWindow;
     window->SetKeyboardClass(&handler);
     window->setScreenGrabber(platform.makeScreenGrabber());
     showOnPages(window, platform.aboutFacts());

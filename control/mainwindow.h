@@ -43,6 +43,9 @@ public:
 
     // Takes the input capture: key messages go to the dispatcher, mouse moves to tool control.
     void SetKeyboardClass(CKeyboardHandler* handler);
+    // Where frozen pictures and screenshots come from in this session; the X server's own
+    // picture of the screen until one is set.
+    void setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber);
 
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
     static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
@@ -142,9 +145,6 @@ protected:
     CKeyboardHandler* keyboardHandler = nullptr;
 
     // ---- Tool control ----
-    // Where frozen pictures and screenshots come from in this session; the X server's own
-    // picture of the screen until one is set.
-    void setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber);
 
 public slots:
     // Open the overlay of that tool over a fresh picture of the screen.

@@ -11,6 +11,7 @@
 #endif
 
 #include "control/cx11screengrabber.h"
+#include "app/cplatformchoice.h"
 #include "input/ckeyboardhandler.h"
 #include "input/ckeyboardlistenerx11.h"
 #include "overlays/lightpen.h"
@@ -27,6 +28,12 @@ enum Tool { ToolMouse = 0, ToolLaser = 1, ToolSpotlight = 2, ToolMagnifier = 3, 
 // Keeps the pointer this far from every screen edge while a tool is held.
 constexpr int kEdgeMargin = 4;
 constexpr int kRefocusDelayMs = 1000;
+
+// Where tool overlays never take the keyboard (kept out of the window manager's hands and shown
+// without activation), nothing has to be given back after them.
+bool toolsTakeKeyboard() {
+    return CPlatformChoice::current().overlaysTakeKeyboard;
+}
 
 bool toolEnabled(int tool) {
     switch (tool) {
@@ -65,7 +72,8 @@ void MainWindow::toolOpenPress() {
     if (toolHeld && currentToolOverlay())
         return;
     toolHeld = true;
-    overlayOpening();
+    if (toolsTakeKeyboard())
+        overlayOpening();
     openCurrentTool();
     followPointer();
 }
@@ -189,7 +197,8 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
             forgetOverlay(guard);
             guard->deleteLater();
             // As after any close: a refocus called off by the opening is due again.
-            overlayClosed();
+            if (toolsTakeKeyboard())
+                overlayClosed();
             return;
         }
         screenImage = std::make_shared<QPixmap>(frozenPicture(image, area));
@@ -284,7 +293,9 @@ void MainWindow::RecvWindowMessage(int msg) {
     default:
         return;
     }
-    overlayClosed();
+    // The drawing overlays take the keyboard everywhere.
+    if (msg < 2 || toolsTakeKeyboard())
+        overlayClosed();
 }
 
 QPoint MainWindow::clampToScreen(QPoint p, const QRect& screen) {
