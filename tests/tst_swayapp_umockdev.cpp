@@ -186,8 +186,14 @@ void TestSwayApp::heldKeyTwoShowsTheToolOverAShow() {
     QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kLaser, kWait);
     const QImage shown = screen();
     saveScreen(QStringLiteral("sway-laser"));
-    // A dot, not a painted screen.
-    QVERIFY(shown.pixelColor(at + QPoint(40, 0)) != kLaser);
+    // A dot over the frozen picture of the show, which comes from the compositor: Xwayland's
+    // own picture of the screen would be black.
+    QCOMPARE(shown.pixelColor(at + QPoint(40, 0)), kShow);
+    // The dot follows the pointer.
+    const QPoint moved(800, 500);
+    QVERIFY(g_session->send({QStringLiteral("motion %1 %2").arg(moved.x()).arg(moved.y())}));
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(moved), kLaser, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kShow, kWait);
     // The show keeps the keyboard under the overlay.
     QVERIFY(g_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
     QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
@@ -237,6 +243,8 @@ void TestSwayApp::annotationDrawsAndTheScreenshotIsSaved() {
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(shot.load(screenshots().first()), kWait);
     QCOMPARE(shot.size(), QSize(kWidth, kHeight));
+    // What was on the screen, not black.
+    QCOMPARE(shot.pixelColor(QPoint(100, 200)), kShow);
 
     chord(KEY_M); // and off again
     QTRY_COMPARE_WITH_TIMEOUT(pixel(exitButton), kShow, kWait);
