@@ -318,16 +318,21 @@ void MainWindow::followPointer() {
 }
 
 void MainWindow::RecvGlobaleMouseMessage(int MouseAction, int x, int y) {
-    if (MouseAction == 5)
-        toolPointerMoved(x, y);
+    if (MouseAction != 5)
+        return;
+    // The listener speaks the X server's pixels; tool control works in the windows' own.
+    const QPoint p = primaryDeviceToLogical(QPoint(x, y));
+    toolPointerMoved(p.x(), p.y());
 }
 
 void MainWindow::toolPointerMoved(int x, int y) {
     if (!toolHeld)
         return;
     const QPoint c = clampToScreen(QPoint(x, y), primaryScreenGeometry());
-    if (c != QPoint(x, y))
-        CKeyboardListenerX11::SetMouseMove(c.x(), c.y());
+    if (c != QPoint(x, y)) {
+        const QPoint device = primaryLogicalToDevice(c);
+        CKeyboardListenerX11::SetMouseMove(device.x(), device.y());
+    }
     if (ToolOverlay* overlay = currentToolOverlay())
         overlay->SetMouseMove(c.x(), c.y());
 }

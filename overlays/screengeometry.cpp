@@ -18,6 +18,35 @@ QRect primaryScreenGeometry() {
     return screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
 }
 
+QPoint deviceToLogical(QPoint device, QPoint origin, qreal factor) {
+    if (!(factor > 0))
+        return device;
+    return origin + QPointF(QPointF(device - origin) / factor).toPoint();
+}
+
+QPoint logicalToDevice(QPoint logical, QPoint origin, qreal factor) {
+    if (!(factor > 0))
+        return logical;
+    return origin + QPointF(QPointF(logical - origin) * factor).toPoint();
+}
+
+namespace {
+
+qreal primaryScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+} // namespace
+
+QPoint primaryDeviceToLogical(QPoint device) {
+    return deviceToLogical(device, primaryScreenGeometry().topLeft(), primaryScale());
+}
+
+QPoint primaryLogicalToDevice(QPoint logical) {
+    return logicalToDevice(logical, primaryScreenGeometry().topLeft(), primaryScale());
+}
+
 int primaryScreenFrameUs() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     qreal rate = screen ? screen->refreshRate() : 0;

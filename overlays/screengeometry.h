@@ -6,6 +6,15 @@
 // start at (0, 0). A 1920 x 1080 rectangle at the origin when there is no screen at all.
 QRect primaryScreenGeometry();
 
+// Between the X server's device pixels, which the listener reports and the injector moves to,
+// and Qt's logical pixels, which windows and the clamp use: a screen scaled by factor keeps its
+// top-left corner (origin) in both.
+QPoint deviceToLogical(QPoint device, QPoint origin, qreal factor);
+QPoint logicalToDevice(QPoint logical, QPoint origin, qreal factor);
+// The same on the primary screen, at its own scale.
+QPoint primaryDeviceToLogical(QPoint device);
+QPoint primaryLogicalToDevice(QPoint logical);
+
 // How long one frame of the primary screen lasts, in microseconds, from its refresh rate; a
 // 60 Hz frame when the platform reports none that makes sense.
 int primaryScreenFrameUs();

@@ -71,8 +71,9 @@ public slots:
 
 signals:
     void singalExitWindow(int msg);
-    // The pointer as the window's own events see it, in X root coordinates: a full-screen
-    // window under the pointer hears every motion without the listener's help.
+    // The pointer as the window's own events see it, in the screens' logical coordinates (the
+    // X root's on an unscaled screen): a full-screen window under the pointer hears every
+    // motion without the listener's help.
     void pointerMoved(int x, int y);
 
 protected:

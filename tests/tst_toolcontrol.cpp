@@ -84,6 +84,8 @@ private slots:
     void toolCycle();
     void clamp_data();
     void clamp();
+    void devicePixels_data();
+    void devicePixels();
     void holdFeedsTheCurrentTool_data();
     void holdFeedsTheCurrentTool();
     void repeatedStartKeepsOneOverlay_data() { toolRows(); }
@@ -151,6 +153,31 @@ void TestToolControl::clamp() {
     QFETCH(QPoint, in);
     QFETCH(QPoint, out);
     QCOMPARE(TestWindow::clampToScreen(in, kPrimary), out);
+}
+
+void TestToolControl::devicePixels_data() {
+    QTest::addColumn<QPoint>("device");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<qreal>("factor");
+    QTest::addColumn<QPoint>("logical");
+    QTest::newRow("unscaled") << QPoint(3000, 900) << QPoint(1280, 0) << 1.0 << QPoint(3000, 900);
+    QTest::newRow("scale 2, bottom right corner")
+        << QPoint(3836, 2156) << QPoint(0, 0) << 2.0 << QPoint(1918, 1078);
+    QTest::newRow("scale 2, monitor right of another")
+        << QPoint(1280 + 800, 400) << QPoint(1280, 0) << 2.0 << QPoint(1280 + 400, 200);
+    QTest::newRow("scale 1.5") << QPoint(1500, 900) << QPoint(0, 0) << 1.5 << QPoint(1000, 600);
+    QTest::newRow("no scale known") << QPoint(10, 20) << QPoint(0, 0) << 0.0 << QPoint(10, 20);
+}
+
+// The listener and the injector speak the X server's pixels, the clamp and the overlays Qt's:
+// on a scaled screen a pointer near the bottom right must stay reachable.
+void TestToolControl::devicePixels() {
+    QFETCH(QPoint, device);
+    QFETCH(QPoint, origin);
+    QFETCH(qreal, factor);
+    QFETCH(QPoint, logical);
+    QCOMPARE(deviceToLogical(device, origin, factor), logical);
+    QCOMPARE(logicalToDevice(logical, origin, factor), device);
 }
 
 void TestToolControl::toolRows() {
