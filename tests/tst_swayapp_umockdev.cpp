@@ -24,7 +24,8 @@
 namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
-constexpr int kWait = 15000;
+// Generous: under the sanitizers on two cores the start alone took 18 s.
+constexpr int kWait = 60000;
 constexpr QSize kMainSize(999, 650);
 constexpr QSize kBannerSize(300, 60);
 const QColor kShow(30, 160, 30);
