@@ -8,6 +8,7 @@
 #include <QList>
 
 #include "bench/threadcost.h"
+#include "support/xscreen.h"
 
 #include <poll.h>
 
@@ -188,16 +189,5 @@ std::optional<int> BenchDesktop::lensCentre(int y) {
 }
 
 QImage BenchDesktop::grab(QRect area) {
-    QImage copy(area.size(), QImage::Format_RGB32);
-    copy.fill(Qt::black);
-    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(),
-                              unsigned(area.width()), unsigned(area.height()), AllPlanes, ZPixmap);
-    if (!image)
-        return copy;
-    for (int y = 0; y < area.height(); ++y) {
-        for (int x = 0; x < area.width(); ++x)
-            copy.setPixel(x, y, QRgb(XGetPixel(image, x, y) & 0xFFFFFF));
-    }
-    XDestroyImage(image);
-    return copy;
+    return XScreen::grab(m_display, area);
 }
