@@ -24,7 +24,17 @@ trap 'cleanup; [ -n "${2:-}" ] || rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/bin"
 cp "$BUILD/tests/tavrio-test-grab" "$BUILD/tests/tavrio-test-vinput" "$WORK/bin/"
 chmod -R a+rX "$WORK/bin"
-wait_for() { for _ in $(seq 1 150); do eval "$1" && return 0; sleep 0.1; done; return 1; }
+# A compositor starting beside a loaded test suite can take many times its quiet start-up; the
+# wait ends early once the session has died (its pid is the last one started).
+wait_for() {
+    for _ in $(seq 1 900); do
+        eval "$1" && return 0
+        kill -0 "${pids[-1]}" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+failed_start() { check "$1" 1 "see $2; its end:"; tail -15 "$2" | awk '{ print "    " $0 }'; }
 
 # ---- GNOME Shell: needs logind, here a mock on a private system bus ----
 G=$WORK/gnome; mkdir -p "$G/rt" "$G/home"; chmod 700 "$G/rt"; chown 65534:65534 "$G" "$G/rt" "$G/home"
@@ -32,9 +42,9 @@ cat > "$G/inner.sh" <<EOI
 #!/bin/sh
 dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address=unix:path=$G/rt/system_bus --nofork > $G/sysbus.log 2>&1 &
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$G/rt/system_bus
-sleep 0.3
+for _ in \$(seq 1 600); do [ -S $G/rt/system_bus ] && break; sleep 0.1; done
 python3 -m dbusmock --system --template logind > $G/logind.log 2>&1 &
-sleep 1
+gdbus wait --system --timeout 60 org.freedesktop.login1
 export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=gnome-test-0
 dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS
 echo "\$DBUS_SESSION_BUS_ADDRESS" > $G/bus
@@ -64,7 +74,7 @@ if wait_for 'grep -q "GNOME Shell started" "$G/compositor.log" 2>/dev/null'; the
     left=$(find "$G/home" -name 'Screenshot*.png' | wc -l)
     check "GNOME: the portal's files are deleted" "$([ "$left" = 0 ] && echo 0 || echo 1)" "$left left"
 else
-    check "GNOME: gnome-shell starts" 1 "see $G/compositor.log"
+    failed_start "GNOME: gnome-shell starts" "$G/compositor.log"
 fi
 cleanup; pids=()
 
@@ -79,6 +89,7 @@ Exec=$WORK/bin/tavrio-test-vinput
 NoDisplay=true
 X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input
 EOI
+rm -f "$K/home/display"
 chown 65534:65534 "$K"; chown -R 65534:65534 "$K/rt" "$K/home"
 cat > "$K/child.sh" <<EOI
 #!/bin/sh
@@ -114,7 +125,7 @@ if wait_for '[ -s "$K/home/display" ]'; then
     # check is that the request ends, with or without a picture.
     check "KWin: a ScreenShot2 request ends within its bound" "$([ $rc -ne 124 ] && echo 0 || echo 1)" "$out"
 else
-    check "KWin: kwin_wayland starts" 1 "see $K/compositor.log"
+    failed_start "KWin: kwin_wayland starts" "$K/compositor.log"
 fi
 cleanup; pids=()
 echo "$pass passed, $fail failed"
