@@ -28,6 +28,8 @@ void MainWindow::ClickButton() {
         if (picture.isNull()) {
             annotationOpen = false;
             showGrabFailed();
+            // As after any close: a refocus called off by the opening is due again.
+            overlayClosed();
             return;
         }
         openAnnotation(new QPixmap(frozenPicture(picture, area)));

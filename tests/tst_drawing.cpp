@@ -506,6 +506,15 @@ void TestDrawing::refocusAfterClose() {
     QVERIFY(w.refocusTimerId != -1);
     QTRY_COMPARE_WITH_TIMEOUT(w.refocusTimerId, -1, 3000);
     QCOMPARE(m_injector.events, QStringList{"activate 7"});
+
+    // An annotation that never opened for want of a picture hands the keyboard back as well.
+    m_injector.events.clear();
+    w.grabber->answers = false;
+    w.ClickButton();
+    QTRY_VERIFY(!w.annotationOpen);
+    QVERIFY(w.refocusTimerId != -1);
+    QTRY_COMPARE_WITH_TIMEOUT(w.refocusTimerId, -1, 3000);
+    QCOMPARE(m_injector.events, QStringList{"activate 7"});
     CKeyboardListenerX11::EnterPPT = false;
 }
 
