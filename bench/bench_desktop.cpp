@@ -7,6 +7,7 @@
 //   bench_desktop --short          one small screen, a few of each (proves that it works)
 //   bench_desktop --binary PATH    measures that build of the program instead of this one
 //   bench_desktop --size WxH       on that screen size only
+//   bench_desktop --only GROUP     tools, annotation or holds: that group of figures only
 #include "bench/bench_desktop.h"
 
 #include <cstdio>
@@ -36,14 +37,25 @@ int main(int argc, char** argv) {
             sizes = {QSize(wh[0].toInt(), wh[1].toInt())};
     }
 
+    const int onlyAt = arguments.indexOf(QStringLiteral("--only"));
+    const QString only =
+        onlyAt > 0 && onlyAt + 1 < arguments.size() ? arguments.at(onlyAt + 1) : QString();
+    const auto wanted = [&](const char* group) {
+        return only.isEmpty() || only == QLatin1String(group);
+    };
+
     std::vector<BenchDesktop::Figure> table;
     for (const QSize& size : sizes) {
+        if (!wanted("tools") && !wanted("annotation"))
+            break;
         BenchDesktop desktop(binary, size, shortRun);
         if (!desktop.start())
             return 1;
         desktop.measureIdleMemory();
-        desktop.measureTools(&table);
-        desktop.measureAnnotation(&table);
+        if (wanted("tools"))
+            desktop.measureTools(&table);
+        if (wanted("annotation"))
+            desktop.measureAnnotation(&table);
         desktop.measureMemoryAfter(&table);
         if (!desktop.programRuns())
             table.push_back({"program at the end", "no longer running"});
@@ -51,7 +63,7 @@ int main(int argc, char** argv) {
     }
     // Quick holds stack full-screen overlays where the fault is there, most visibly on the
     // largest screen; a fresh program, so that what the other measures left is not counted.
-    {
+    if (wanted("holds")) {
         BenchDesktop desktop(binary, sizes.back(), shortRun);
         if (desktop.start())
             desktop.measureQuickHolds(&table);

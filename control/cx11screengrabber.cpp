@@ -5,6 +5,10 @@
 #include <QScreen>
 #include <QX11Info>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -36,49 +40,142 @@ qreal primaryRatio() {
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
+// The grab threads' connections learn of their failures (a segment the server cannot reach)
+// from the failed replies; Xlib's default handler would end the program for the errors that
+// come with them. Errors of every other connection go where they went before.
+std::mutex quietLock;
+std::vector<Display*> quietDisplays;
+XErrorHandler handlerBefore = nullptr;
+
+int passOnOthersErrors(Display* display, XErrorEvent* event) {
+    {
+        const std::lock_guard<std::mutex> lock(quietLock);
+        if (std::find(quietDisplays.begin(), quietDisplays.end(), display) != quietDisplays.end())
+            return 0;
+    }
+    return handlerBefore ? handlerBefore(display, event) : 0;
+}
+
+void setQuiet(Display* display, bool quiet) {
+    const std::lock_guard<std::mutex> lock(quietLock);
+    if (quiet)
+        quietDisplays.push_back(display);
+    else
+        quietDisplays.erase(std::remove(quietDisplays.begin(), quietDisplays.end(), display),
+                            quietDisplays.end());
+}
+
 } // namespace
 
 CX11ScreenGrabber::CX11ScreenGrabber(Display* display)
     : m_display(display) {
     if (!m_display && QX11Info::isPlatformX11())
         m_display = QX11Info::display();
-    if (!m_display || !XShmQueryExtension(m_display))
+    if (!m_display || !XShmQueryExtension(m_display)) {
         m_sharedWorks = false;
+        return;
+    }
+    m_displayName = DisplayString(m_display);
+    static std::once_flag installed;
+    std::call_once(installed, [] { handlerBefore = XSetErrorHandler(passOnOthersErrors); });
+    m_thread.setObjectName(QStringLiteral("screen grab"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+CX11ScreenGrabber::~CX11ScreenGrabber() {
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+    if (m_threadDisplay) {
+        XCloseDisplay(m_threadDisplay);
+        setQuiet(m_threadDisplay, false);
+    }
 }
 
 QString CX11ScreenGrabber::mechanism() const {
     return m_sharedWorks ? QStringLiteral("x11-shm") : QStringLiteral("x11");
 }
 
+QRect CX11ScreenGrabber::devicePixels(const QRect& area) {
+    const qreal ratio = primaryRatio();
+    return QRect((QPointF(area.topLeft()) * ratio).toPoint(),
+                 (QSizeF(area.size()) * ratio).toSize());
+}
+
 void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
-    auto pending = std::make_shared<CPendingGrab>(context, std::move(done));
-    CPendingGrab::finishLater(pending, grabNow(area));
+    auto pending = CPendingGrab::start(context, std::move(done), kScreenGrabTimeoutMs);
+    if (!m_sharedWorks) {
+        CPendingGrab::finishLater(pending, grabPlain(area));
+        return;
+    }
+    const QRect device = devicePixels(area);
+    // What this connection has asked for (windows hidden before the grab) is done before the
+    // other connection reads the screen.
+    XSync(m_display, False);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, pending, area, device] {
+            if (!m_threadDisplay) {
+                m_threadDisplay = XOpenDisplay(m_displayName.constData());
+                if (m_threadDisplay)
+                    setQuiet(m_threadDisplay, true);
+            }
+            const QImage picture = m_threadDisplay ? grabShared(m_threadDisplay, device) : QImage();
+            QMetaObject::invokeMethod(
+                &m_receiver,
+                [this, pending, area, picture] {
+                    if (pending->isFinished())
+                        return;
+                    if (!picture.isNull()) {
+                        pending->finish(picture);
+                        return;
+                    }
+                    // Once it has failed it fails for good (no segment, a remote server): no
+                    // second try.
+                    m_sharedWorks = false;
+                    pending->finish(grabPlain(area));
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 QImage CX11ScreenGrabber::grabNow(const QRect& area) {
     if (m_sharedWorks) {
-        const qreal ratio = primaryRatio();
-        const QRect device((QPointF(area.topLeft()) * ratio).toPoint(),
-                           (QSizeF(area.size()) * ratio).toSize());
-        QImage picture = grabShared(device);
+        QImage picture = grabShared(devicePixels(area));
         if (!picture.isNull())
             return picture;
-        // Once it has failed it fails for good (no segment, a remote server): no second try.
         m_sharedWorks = false;
     }
     return grabPlain(area);
 }
 
+// On the application's own connection, whose errors must not reach its default handler: the
+// error trap is set around the grab alone.
 QImage CX11ScreenGrabber::grabShared(const QRect& device) {
-    if (!m_display || device.isEmpty())
+    if (!m_display)
         return QImage();
-    const int screen = DefaultScreen(m_display);
-    Visual* visual = DefaultVisual(m_display, screen);
-    const int depth = DefaultDepth(m_display, screen);
+    XSync(m_display, False);
+    sharedFailed = false;
+    const XErrorHandler before = XSetErrorHandler(noteSharedError);
+    QImage picture = grabShared(m_display, device);
+    XSync(m_display, False);
+    XSetErrorHandler(before);
+    return sharedFailed ? QImage() : picture;
+}
+
+QImage CX11ScreenGrabber::grabShared(Display* display, const QRect& device) {
+    if (device.isEmpty())
+        return QImage();
+    const int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
     if (depth != 24 && depth != 32)
         return QImage();
     XShmSegmentInfo segment{};
-    XImage* image = XShmCreateImage(m_display, visual, depth, ZPixmap, nullptr, &segment,
+    XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment,
                                     device.width(), device.height());
     if (!image)
         return QImage();
@@ -104,17 +201,12 @@ QImage CX11ScreenGrabber::grabShared(const QRect& device) {
     segment.shmaddr = image->data = static_cast<char*>(memory);
     segment.readOnly = False;
     bool read = false;
-    XSync(m_display, False);
-    sharedFailed = false;
-    const XErrorHandler before = XSetErrorHandler(noteSharedError);
-    if (XShmAttach(m_display, &segment)) {
-        read = XShmGetImage(m_display, RootWindow(m_display, screen), image, device.x(), device.y(),
+    if (XShmAttach(display, &segment)) {
+        read = XShmGetImage(display, RootWindow(display, screen), image, device.x(), device.y(),
                             AllPlanes);
-        XShmDetach(m_display, &segment);
-        XSync(m_display, False);
+        XShmDetach(display, &segment);
+        XSync(display, False);
     }
-    XSetErrorHandler(before);
-    read = read && !sharedFailed;
     const int stride = image->bytes_per_line;
     // The pixels stay in the segment; the picture detaches it when it goes.
     image->data = nullptr;

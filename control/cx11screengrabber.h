@@ -1,8 +1,13 @@
 #pragma once
 
+#include <atomic>
+
+#include <QByteArray>
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QString>
+#include <QThread>
 
 #include "control/iscreengrabber.h"
 
@@ -11,12 +16,14 @@ typedef struct _XDisplay Display;
 // Pictures of the X screen through shared memory: the server writes the pixels straight into a
 // segment that becomes the picture, with no copy through the socket. Where the extension is
 // missing (a remote display, a server without it) or fails, the plain grab of the platform.
-// The answer is known before grab() returns and is delivered from the event loop.
+// grab() takes the picture on a thread and connection of its own, so that the caller builds
+// what shows the picture while the server writes it.
 class CX11ScreenGrabber : public IScreenGrabber {
 public:
-    // display: the connection to grab through; null takes the application's own, and none at
-    // all (not on X) leaves only the plain grab.
+    // display: the connection whose server to grab; null takes the application's own, and none
+    // at all (not on X) leaves only the plain grab.
     explicit CX11ScreenGrabber(Display* display = nullptr);
+    ~CX11ScreenGrabber() override;
 
     void grab(const QRect& area, QObject* context, Done done) override;
     QString mechanism() const override;
@@ -24,12 +31,23 @@ public:
     // The picture of area (global logical coordinates) in device pixels, now; null when the
     // screen could not be read.
     QImage grabNow(const QRect& area);
-    // The same through shared memory only; null where that does not work.
+    // The same through shared memory only, on this thread's connection; null where that does
+    // not work.
     QImage grabShared(const QRect& devicePixels);
     // The same through the platform's plain grab only.
     static QImage grabPlain(const QRect& area);
 
 private:
+    static QImage grabShared(Display* display, const QRect& devicePixels);
+    static QRect devicePixels(const QRect& area);
+
     Display* m_display = nullptr;
-    bool m_sharedWorks = true;
+    QByteArray m_displayName;
+    std::atomic<bool> m_sharedWorks{true};
+    // Lives in m_thread; the grabs there use m_threadDisplay, opened by the first of them.
+    QThread m_thread;
+    QObject* m_worker = nullptr;
+    Display* m_threadDisplay = nullptr;
+    // Lives here: the answers come back through it, and die with it.
+    QObject m_receiver;
 };

@@ -240,8 +240,8 @@ protected:
     void drawingBoardPress();
 
 private:
-    // Shows the annotation over image, which it takes.
-    void openAnnotation(QPixmap* image);
+    // Shows form, built while its picture was taken, over image, which it takes.
+    void openAnnotation(PizhuForm* form, QPixmap* image);
     // Forgets the annotation (1) or the blackboard (0) once it has closed itself.
     void drawingOverlayClosed(int msg);
 

@@ -1,5 +1,7 @@
 #include "control/mainwindow.h"
 
+#include <memory>
+
 #include "overlays/blackboardform.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
@@ -9,8 +11,11 @@
 void MainWindow::ClickButton() {
     if (annotationOpen) {
         annotationOpen = false;
-        if (annotationForm)
+        if (annotationForm && annotationForm->isVisible())
             annotationForm->close();
+        else if (annotationForm)
+            // Still waiting for its picture: never shown, so nothing to close.
+            annotationForm->deleteLater();
         annotationForm = nullptr;
         overlayClosed();
         return;
@@ -19,26 +24,31 @@ void MainWindow::ClickButton() {
         return;
     overlayOpening();
     annotationOpen = true;
-    // Opens over the picture once it has come, unless the annotation was switched off again
-    // meanwhile; without a picture it does not open.
     const QRect area = primaryScreenGeometry();
-    requestScreenPicture([this, area](const QImage& picture) {
-        if (!annotationOpen || annotationForm)
+    // Asked for first: the form is built while the server writes the picture, and shown over it
+    // once it has come; without a picture it goes unshown.
+    auto form = std::make_shared<QPointer<PizhuForm>>();
+    requestScreenPicture([this, area, form](const QImage& picture) {
+        PizhuForm* waiting = *form;
+        if (!waiting || waiting != annotationForm || waiting->isVisible())
             return;
         if (picture.isNull()) {
             annotationOpen = false;
+            annotationForm = nullptr;
+            delete waiting;
             showGrabFailed();
             // As after any close: a refocus called off by the opening is due again.
             overlayClosed();
             return;
         }
-        openAnnotation(new QPixmap(frozenPicture(picture, area)));
+        openAnnotation(waiting, new QPixmap(frozenPicture(picture, area)));
     });
+    *form = new PizhuForm;
+    annotationForm = *form;
+    annotationForm->prepareWindow(area);
 }
 
-void MainWindow::openAnnotation(QPixmap* image) {
-    auto* form = new PizhuForm;
-    annotationForm = form;
+void MainWindow::openAnnotation(PizhuForm* form, QPixmap* image) {
     form->colorNotice->showWithTransperent();
     form->Setbackground(image);
     connect(form, &PizhuForm::signalPizhukWindow, this, &MainWindow::RecvWindowMessage);

@@ -1,5 +1,6 @@
 #include "overlays/drawingoverlay.h"
 
+#include <QBackingStore>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "overlays/promptwindow2.h"
 
@@ -115,9 +117,8 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
     penButton->setChecked(true);
     exitButton->installEventFilter(this);
 
-    drawLayer = new QPixmap(screen);
-    drawLayer->fill(Qt::transparent);
-    history.reset(drawLayer->size());
+    m_layerSize = screen;
+    history.reset(m_layerSize);
 
     penColorId = 0;
     setPenInit();
@@ -125,6 +126,30 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
     drawEraserCursor();
     colorNotice = new promptwindow2(noticeParented ? this : nullptr);
     setMyCursor(penMode);
+}
+
+QPixmap* DrawingOverlay::ensureLayer() const {
+    if (!drawLayer) {
+        drawLayer = new QPixmap(m_layerSize);
+        drawLayer->fill(Qt::transparent);
+    }
+    return drawLayer;
+}
+
+void DrawingOverlay::prepareWindow(const QRect& geometry) {
+    setGeometry(geometry);
+    create();
+    QBackingStore* store = backingStore();
+    if (!store)
+        return;
+    const QRect all(QPoint(0, 0), size());
+    store->resize(all.size());
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(all, Qt::black);
+    }
+    store->endPaint();
 }
 
 void DrawingOverlay::setPenInit() {
@@ -217,11 +242,11 @@ void DrawingOverlay::mousePressEvent(QMouseEvent* event) {
     isDrawing = true;
     setMyCursor(penMode);
     if (penMode != 0) {
-        repaintSoon(CStroke::erase(drawLayer, p, eraserSize, false));
+        repaintSoon(CStroke::erase(ensureLayer(), p, eraserSize, false));
         return;
     }
     colorNotice->hideWindow();
-    repaintSoon(stroke.begin(drawLayer, pen, p));
+    repaintSoon(stroke.begin(ensureLayer(), pen, p));
 }
 
 void DrawingOverlay::mouseMoveEvent(QMouseEvent* event) {
@@ -229,9 +254,9 @@ void DrawingOverlay::mouseMoveEvent(QMouseEvent* event) {
         return;
     const QPoint p = pointerPosition(event);
     if (penMode != 0)
-        repaintSoon(CStroke::erase(drawLayer, p, eraserSize, true));
+        repaintSoon(CStroke::erase(ensureLayer(), p, eraserSize, true));
     else
-        repaintSoon(stroke.extend(drawLayer, p));
+        repaintSoon(stroke.extend(ensureLayer(), p));
 }
 
 void DrawingOverlay::repaintSoon(const QRect& area) {
@@ -253,7 +278,7 @@ void DrawingOverlay::mouseReleaseEvent(QMouseEvent*) {
     isDrawing = false;
     stroke.end();
     setMyCursor(penMode);
-    history.commit(*drawLayer);
+    history.commit(*ensureLayer());
 }
 
 void DrawingOverlay::paintEvent(QPaintEvent* event) {
@@ -271,7 +296,13 @@ void DrawingOverlay::paintEvent(QPaintEvent* event) {
         painter.drawPixmap(0, 0, *backgroundImage);
     }
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(area, *drawLayer, area);
+    if (drawLayer) {
+        painter.drawPixmap(area, *drawLayer, area);
+    } else {
+        // Nothing drawn yet, and a transparent layer changes no pixel: it is made once this
+        // first picture is on its way to the screen.
+        QTimer::singleShot(0, this, [this] { ensureLayer(); });
+    }
 }
 
 // Taking strokes back waits for the stroke in hand to end, as the colour key does.
@@ -281,5 +312,5 @@ void DrawingOverlay::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    update(history.perform(action, drawLayer));
+    update(history.perform(action, ensureLayer()));
 }

@@ -28,11 +28,16 @@ public:
     // 0 pen, 1 eraser, anything else the arrow.
     void setMyCursor(int mode);
 
+    // Readies the window to be shown over geometry: its place, its native window and the memory
+    // it paints into, which is slow to come by the first time it is touched. Meant for the
+    // time the window waits for its background; the first paint then only copies pixels.
+    void prepareWindow(const QRect& geometry);
+
     // Owned; the owner also shows it directly.
     promptwindow2* colorNotice = nullptr;
 
     // Read by tests and the benchmark.
-    const QPixmap& layer() const { return *drawLayer; }
+    const QPixmap& layer() const { return *ensureLayer(); }
     int mode() const { return penMode; }
     int colorId() const { return penColorId; }
     bool drawing() const { return isDrawing; }
@@ -78,7 +83,11 @@ protected:
     QPen pen;
     CStroke stroke;
     CStrokeHistory history;
-    QPixmap* drawLayer = nullptr;
+    // What is drawn, over the background. Made when first needed or soon after the first paint:
+    // a screen-sized layer is slow to come by, and opening must not wait for it.
+    QPixmap* ensureLayer() const;
+    mutable QPixmap* drawLayer = nullptr;
+    QSize m_layerSize;
     QPixmap* backgroundImage = nullptr;
     QPixmap* penCursorImage = nullptr;
     QPixmap* eraserCursorImage = nullptr;

@@ -125,6 +125,8 @@ public:
     using MainWindow::refocusTimerId;
     using MainWindow::toolNotice;
     FakeScreenGrabber* grabber = nullptr;
+    // The form is made while the picture is taken and shown once it has come.
+    bool annotationShown() const { return annotationForm && annotationForm->isVisible(); }
 };
 
 } // namespace
@@ -390,7 +392,7 @@ void TestDrawing::togglesAndPenKeys() {
     w.ClickButton();
     QVERIFY(w.annotationOpen);
     // Shown once the picture has come.
-    QTRY_VERIFY(w.annotationForm);
+    QTRY_VERIFY(w.annotationShown());
     QPointer<PizhuForm> annotation = w.annotationForm;
     QVERIFY(annotation->isVisible());
     QVERIFY(annotation->colorNotice->delayPending()); // black shown half a second later
@@ -425,7 +427,7 @@ void TestDrawing::togglesAndPenKeys() {
     // Open again after all that.
     w.ClickButton();
     QVERIFY(w.annotationOpen);
-    QTRY_VERIFY(w.annotationForm);
+    QTRY_VERIFY(w.annotationShown());
     w.ClickButton();
 }
 
@@ -442,13 +444,17 @@ void TestDrawing::annotationNeedsAPicture() {
 
     w.grabber->answers = true;
     w.ClickButton();
+    QPointer<PizhuForm> waiting = w.annotationForm;
+    QVERIFY(waiting && !waiting->isVisible());
     w.ClickButton(); // before the picture came
     QVERIFY(!w.annotationOpen);
-    QCoreApplication::processEvents();
+    QVERIFY(w.annotationForm.isNull());
+    QTRY_VERIFY(waiting.isNull());
+    QCoreApplication::processEvents(); // the late picture opens nothing
     QVERIFY(w.annotationForm.isNull());
 
     w.ClickButton();
-    QTRY_VERIFY(w.annotationForm);
+    QTRY_VERIFY(w.annotationShown());
     // The picture shows as it came.
     const QImage shown = w.annotationForm->grab().toImage();
     QCOMPARE(shown.pixelColor(40, shown.height() / 2).rgb(), kFrozen.rgb());
@@ -468,7 +474,7 @@ void TestDrawing::qButtonClosesTheOpenBoard() {
     qButtonLongPress(w);
     QCOMPARE(w.annotationOpen, openedWith == 1);
     QCOMPARE(w.blackboardOpen, openedWith == 0);
-    QTRY_VERIFY(w.annotationForm || w.blackboardForm);
+    QTRY_VERIFY(w.annotationShown() || w.blackboardForm);
     QPointer<QWidget> board = openedWith == 1 ? static_cast<QWidget*>(w.annotationForm)
                                               : static_cast<QWidget*>(w.blackboardForm);
     QVERIFY(board && board->isVisible());

@@ -240,6 +240,17 @@ void TestScreenshotX11::sharedMemoryGrabMatchesPlainGrab() {
     QTRY_VERIFY(answered);
     QVERIFY(answer.convertToFormat(QImage::Format_RGB32) ==
             plain.convertToFormat(QImage::Format_RGB32));
+
+    // The picture comes through a connection of its own, yet what ours did just before (a
+    // window hidden so as not to be in it) is done first.
+    window.hide();
+    answered = false;
+    grabber.grab(area, this, [&](const QImage& picture) {
+        answer = picture;
+        answered = true;
+    });
+    QTRY_VERIFY(answered);
+    QVERIFY(answer.pixelColor(70, 50) != pattern.pixelColor(5, 5));
 }
 
 void TestScreenshotX11::configureDesktop(const QString& folder) {
