@@ -139,6 +139,8 @@ void TestSwayApp::initTestCase() {
     QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, kMainSize), kWait);
     saveScreen(QStringLiteral("sway-start"));
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, kMainSize), kWait);
+    // The banner follows the window, mapped by the compositor a moment later: seen, then gone.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, kBannerSize), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, kBannerSize), kWait);
     QCOMPARE(m_app.state(), QProcess::Running);
     // Its choice, said once at start.
