@@ -13,7 +13,7 @@
 #include <sys/shm.h>
 
 #include "control/cpendinggrab.h"
-#include "control/grabgeometry.h"
+#include "overlays/screengeometry.h"
 
 // Last: Xlib's macros break Qt headers included after it.
 #include <X11/Xlib.h>
@@ -33,11 +33,6 @@ bool sharedFailed = false;
 int noteSharedError(Display*, XErrorEvent*) {
     sharedFailed = true;
     return 0;
-}
-
-qreal primaryRatio() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 // The grab threads' connections learn of their failures (a segment the server cannot reach)
@@ -99,7 +94,7 @@ QString CX11ScreenGrabber::mechanism() const {
 }
 
 QRect CX11ScreenGrabber::devicePixels(const QRect& area) {
-    const qreal ratio = primaryRatio();
+    const qreal ratio = primaryScreenScale();
     return QRect((QPointF(area.topLeft()) * ratio).toPoint(),
                  (QSizeF(area.size()) * ratio).toSize());
 }

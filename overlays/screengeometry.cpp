@@ -30,21 +30,17 @@ QPoint logicalToDevice(QPoint logical, QPoint origin, qreal factor) {
     return origin + QPointF(QPointF(logical - origin) * factor).toPoint();
 }
 
-namespace {
-
-qreal primaryScale() {
+qreal primaryScreenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
 }
 
-} // namespace
-
 QPoint primaryDeviceToLogical(QPoint device) {
-    return deviceToLogical(device, primaryScreenGeometry().topLeft(), primaryScale());
+    return deviceToLogical(device, primaryScreenGeometry().topLeft(), primaryScreenScale());
 }
 
 QPoint primaryLogicalToDevice(QPoint logical) {
-    return logicalToDevice(logical, primaryScreenGeometry().topLeft(), primaryScale());
+    return logicalToDevice(logical, primaryScreenGeometry().topLeft(), primaryScreenScale());
 }
 
 int primaryScreenFrameUs() {

@@ -11,7 +11,9 @@ QRect primaryScreenGeometry();
 // top-left corner (origin) in both.
 QPoint deviceToLogical(QPoint device, QPoint origin, qreal factor);
 QPoint logicalToDevice(QPoint logical, QPoint origin, qreal factor);
-// The same on the primary screen, at its own scale.
+// How many device pixels make one logical pixel on the primary screen; 1 without a screen.
+qreal primaryScreenScale();
+// The conversions on the primary screen, at its own scale.
 QPoint primaryDeviceToLogical(QPoint device);
 QPoint primaryLogicalToDevice(QPoint logical);
 

@@ -281,15 +281,8 @@ void TestSway::slideShowKeysReachImpress() {
 int main(int argc, char** argv) {
     // The session comes first: Qt connects to its Xwayland when the application starts.
     SwaySession session;
-    if (SwaySession::available()) {
+    if (session.startBeforeApplication(kWidth, kHeight, &g_sessionError))
         g_session = &session;
-        if (session.start(kWidth, kHeight, &g_sessionError)) {
-            session.exportEnvironment();
-            qputenv("QT_QPA_PLATFORM", "xcb");
-        }
-    }
-    if (!g_session || !g_sessionError.isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TestSway test;
     return QTest::qExec(&test, argc, argv);

@@ -63,6 +63,14 @@ void enableTools(const QString& switches) {
     OrvoToolXmlClass::fbmaghave = switches.at(3).digitValue();
 }
 
+// Tool overlays on the screen now, of any tool.
+int visibleToolOverlays() {
+    int n = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
+    return n;
+}
+
 } // namespace
 
 class TestToolControl : public QObject {
@@ -273,12 +281,6 @@ void TestToolControl::repeatedStartKeepsOneOverlay() {
     enableTools("1111");
     TestWindow w;
     w.currentTool = tool;
-    auto openOverlays = [] {
-        int n = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
-        return n;
-    };
 
     w.toolOpenPress();
     QPointer<ToolOverlay> first = w.overlayOf(tool);
@@ -288,14 +290,14 @@ void TestToolControl::repeatedStartKeepsOneOverlay() {
         w.toolOpenPress();
     QCOMPARE(w.overlayOf(tool), first.data());
     QCOMPARE(w.screenImage.get(), picture.lock().get());
-    QCOMPARE(openOverlays(), 1);
+    QCOMPARE(visibleToolOverlays(), 1);
 
     first->close();
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 3000);
     QVERIFY(w.toolHeld);
     w.toolOpenPress();
     QVERIFY(w.overlayOf(tool));
-    QTRY_COMPARE(openOverlays(), 1);
+    QTRY_COMPARE(visibleToolOverlays(), 1);
 
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.overlayOf(tool), 3000);
@@ -309,12 +311,6 @@ void TestToolControl::quickHoldsKeepOneOverlay() {
     enableTools("1111");
     TestWindow w;
     w.currentTool = tool;
-    auto overlaysUp = [] {
-        int n = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
-        return n;
-    };
 
     w.toolOpenPress();
     QPointer<ToolOverlay> first = w.overlayOf(tool);
@@ -328,9 +324,9 @@ void TestToolControl::quickHoldsKeepOneOverlay() {
         w.toolClosePress();
         QVERIFY(first->exitIsRequested());
         QCoreApplication::processEvents();
-        mostUp = std::max(mostUp, overlaysUp());
+        mostUp = std::max(mostUp, visibleToolOverlays());
         w.toolOpenPress();
-        mostUp = std::max(mostUp, overlaysUp());
+        mostUp = std::max(mostUp, visibleToolOverlays());
     }
     QCOMPARE(mostUp, 1);
     QCOMPARE(w.overlayOf(tool), first.data());
@@ -461,19 +457,13 @@ void TestToolControl::noPictureNoOverlay() {
     enableTools("1111");
     TestWindow w;
     w.currentTool = tool;
-    auto overlaysUp = [] {
-        int n = 0;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            n += qobject_cast<ToolOverlay*>(widget) && widget->isVisible();
-        return n;
-    };
 
     w.grabber->answers = false;
     w.toolOpenPress();
     QPointer<ToolOverlay> refused = w.overlayOf(tool);
     QVERIFY(refused);
     QTRY_VERIFY(refused.isNull());
-    QCOMPARE(overlaysUp(), 0);
+    QCOMPARE(visibleToolOverlays(), 0);
     QVERIFY(!w.screenImage);
     QCOMPARE(w.toolNotice->text(), QStringLiteral("未能截取屏幕画面"));
     QVERIFY(w.toolNotice->isVisible());
@@ -484,7 +474,7 @@ void TestToolControl::noPictureNoOverlay() {
     QPointer<ToolOverlay> late = w.overlayOf(tool);
     w.toolClosePress(); // before the picture came
     QTRY_VERIFY(late.isNull());
-    QCOMPARE(overlaysUp(), 0);
+    QCOMPARE(visibleToolOverlays(), 0);
     QVERIFY(!w.screenImage);
 }
 

@@ -74,6 +74,17 @@ bool SwaySession::available() {
            !QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty();
 }
 
+bool SwaySession::startBeforeApplication(int width, int height, QString* why) {
+    const bool tried = available();
+    if (tried && start(width, height, why)) {
+        exportEnvironment();
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return tried;
+}
+
 bool SwaySession::start(int width, int height, QString* why) {
     stop();
     m_folder = makeRuntimeFolder();

@@ -26,6 +26,10 @@ public:
     // Starts the session with one output of that size; false, with the reason, when it did not
     // come up.
     bool start(int width, int height, QString* why);
+    // For main(), before the application object: starts the session where sway is installed and
+    // points Qt at its Xwayland, or else at the offscreen platform. False when sway is missing;
+    // *why says why a session that was tried did not come up.
+    bool startBeforeApplication(int width, int height, QString* why);
     void stop();
 
     // The compositor's socket as an absolute path (a valid WAYLAND_DISPLAY) and Xwayland's ":N".
