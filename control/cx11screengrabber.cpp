@@ -93,19 +93,13 @@ QString CX11ScreenGrabber::mechanism() const {
     return m_sharedWorks ? QStringLiteral("x11-shm") : QStringLiteral("x11");
 }
 
-QRect CX11ScreenGrabber::devicePixels(const QRect& area) {
-    const qreal ratio = primaryScreenScale();
-    return QRect((QPointF(area.topLeft()) * ratio).toPoint(),
-                 (QSizeF(area.size()) * ratio).toSize());
-}
-
 void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
     auto pending = CPendingGrab::start(context, std::move(done), kScreenGrabTimeoutMs);
     if (!m_sharedWorks) {
         CPendingGrab::finishLater(pending, grabPlain(area));
         return;
     }
-    const QRect device = devicePixels(area);
+    const QRect device = primaryLogicalToDevice(area);
     // What this connection has asked for (windows hidden before the grab) is done before the
     // other connection reads the screen.
     XSync(m_display, False);
@@ -139,7 +133,7 @@ void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
 
 QImage CX11ScreenGrabber::grabNow(const QRect& area) {
     if (m_sharedWorks) {
-        QImage picture = grabShared(devicePixels(area));
+        QImage picture = grabShared(primaryLogicalToDevice(area));
         if (!picture.isNull())
             return picture;
         m_sharedWorks = false;
@@ -232,8 +226,8 @@ QImage CX11ScreenGrabber::grabPlain(const QRect& area) {
     const qreal ratio = picture.devicePixelRatio();
     picture.setDevicePixelRatio(1);
     if (picture.width() > area.width() * ratio || picture.height() > area.height() * ratio) {
-        const QRect own((QPointF(area.topLeft()) * ratio).toPoint(),
-                        (QSizeF(area.size()) * ratio).toSize());
+        // A scaled screen keeps its corner where the server has it.
+        const QRect own = logicalToDevice(area, primaryScreenGeometry().topLeft(), ratio);
         picture = picture.copy(own);
     }
     return picture;

@@ -39,7 +39,6 @@ public:
 
 private:
     static QImage grabShared(Display* display, const QRect& devicePixels);
-    static QRect devicePixels(const QRect& area);
 
     Display* m_display = nullptr;
     QByteArray m_displayName;

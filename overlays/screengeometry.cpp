@@ -30,6 +30,13 @@ QPoint logicalToDevice(QPoint logical, QPoint origin, qreal factor) {
     return origin + QPointF(QPointF(logical - origin) * factor).toPoint();
 }
 
+QRect logicalToDevice(const QRect& logical, QPoint origin, qreal factor) {
+    if (!(factor > 0))
+        return logical;
+    return QRect(logicalToDevice(logical.topLeft(), origin, factor),
+                 (QSizeF(logical.size()) * factor).toSize());
+}
+
 qreal primaryScreenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;
@@ -40,6 +47,10 @@ QPoint primaryDeviceToLogical(QPoint device) {
 }
 
 QPoint primaryLogicalToDevice(QPoint logical) {
+    return logicalToDevice(logical, primaryScreenGeometry().topLeft(), primaryScreenScale());
+}
+
+QRect primaryLogicalToDevice(const QRect& logical) {
     return logicalToDevice(logical, primaryScreenGeometry().topLeft(), primaryScreenScale());
 }
 

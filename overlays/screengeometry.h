@@ -11,11 +11,14 @@ QRect primaryScreenGeometry();
 // top-left corner (origin) in both.
 QPoint deviceToLogical(QPoint device, QPoint origin, qreal factor);
 QPoint logicalToDevice(QPoint logical, QPoint origin, qreal factor);
+// The device pixels of a logical area: its corner converted as a point, its size scaled.
+QRect logicalToDevice(const QRect& logical, QPoint origin, qreal factor);
 // How many device pixels make one logical pixel on the primary screen; 1 without a screen.
 qreal primaryScreenScale();
 // The conversions on the primary screen, at its own scale.
 QPoint primaryDeviceToLogical(QPoint device);
 QPoint primaryLogicalToDevice(QPoint logical);
+QRect primaryLogicalToDevice(const QRect& logical);
 
 // How long one frame of the primary screen lasts, in microseconds, from its refresh rate; a
 // 60 Hz frame when the platform reports none that makes sense.

@@ -186,6 +186,10 @@ void TestToolControl::devicePixels() {
     QFETCH(QPoint, logical);
     QCOMPARE(deviceToLogical(device, origin, factor), logical);
     QCOMPARE(logicalToDevice(logical, origin, factor), device);
+    // What a picture of a logical area covers: its corner as the point's, its size scaled.
+    const QSize size(100, 50);
+    const QSize deviceSize = factor > 0 ? (QSizeF(size) * factor).toSize() : size;
+    QCOMPARE(logicalToDevice(QRect(logical, size), origin, factor), QRect(device, deviceSize));
 }
 
 void TestToolControl::toolRows() {
