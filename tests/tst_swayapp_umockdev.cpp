@@ -44,9 +44,10 @@ public:
         setCursor(Qt::BlankCursor);
     }
     QList<int> keys;
+    QColor colour = kShow;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kShow); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
     void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
 };
 
@@ -61,6 +62,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void heldKeyTwoShowsTheToolOverAShow();
+    void spotlightShowsTheLiveScreen();
     void annotationDrawsAndTheScreenshotIsSaved();
     void endsCleanly();
 
@@ -69,6 +71,7 @@ private:
     QColor pixel(QPoint at) { return screen().pixelColor(at); }
     void saveScreen(const QString& name);
     void chord(int key);
+    void holdKeyTwo(bool down);
     QStringList screenshots();
 
     std::unique_ptr<EvdevTestbed> m_bed;
@@ -99,6 +102,19 @@ void TestSwayApp::chord(int key) {
     std::vector<int> codes = kChordKeys;
     codes.push_back(key);
     m_bed->chord(m_receiver.keys(), codes);
+}
+
+void TestSwayApp::holdKeyTwo(bool down) {
+    if (down) {
+        for (int code : kChordKeys)
+            m_bed->key(m_receiver.keys(), code, 1);
+        m_bed->key(m_receiver.keys(), KEY_G, 1);
+        return;
+    }
+    m_bed->key(m_receiver.keys(), KEY_G, 0);
+    for (auto code = kChordKeys.rbegin(); code != kChordKeys.rend(); ++code)
+        m_bed->key(m_receiver.keys(), *code, 0);
+    chord(KEY_S);
 }
 
 QStringList TestSwayApp::screenshots() {
@@ -174,23 +190,19 @@ void TestSwayApp::heldKeyTwoShowsTheToolOverAShow() {
         {"motion 300 300", QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
     QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kShow, kWait);
 
-    std::vector<int> keyTwoDouble = kChordKeys;
-    keyTwoDouble.push_back(KEY_K);
-    m_bed->chord(m_receiver.keys(), keyTwoDouble);
+    chord(KEY_K); // Key 2 double: mouse to laser
     // The tool's name shows in the middle of the screen, above the show.
     QTRY_VERIFY_WITH_TIMEOUT(pixel(QPoint(kWidth / 2, kHeight / 2)) != kShow, kWait);
     saveScreen(QStringLiteral("sway-tool-notice"));
     QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(kWidth / 2, kHeight / 2)), kShow, kWait);
 
     // Key 2 held: the chord goes down and stays down.
-    for (int code : kChordKeys)
-        m_bed->key(m_receiver.keys(), code, 1);
-    m_bed->key(m_receiver.keys(), KEY_G, 1);
+    holdKeyTwo(true);
     QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kLaser, kWait);
     const QImage shown = screen();
     saveScreen(QStringLiteral("sway-laser"));
-    // A dot over the frozen picture of the show, which comes from the compositor: Xwayland's
-    // own picture of the screen would be black.
+    // A dot over the show, which the compositor blends under the overlay: no picture of the
+    // screen is taken for it, and Xwayland's own would be black.
     QCOMPARE(shown.pixelColor(at + QPoint(40, 0)), kShow);
     // The dot follows the pointer.
     const QPoint moved(800, 500);
@@ -202,15 +214,42 @@ void TestSwayApp::heldKeyTwoShowsTheToolOverAShow() {
     QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
     QVERIFY(show.isActiveWindow());
 
-    m_bed->key(m_receiver.keys(), KEY_G, 0);
-    for (auto code = kChordKeys.rbegin(); code != kChordKeys.rend(); ++code)
-        m_bed->key(m_receiver.keys(), *code, 0);
-    std::vector<int> keyTwoEnd = kChordKeys;
-    keyTwoEnd.push_back(KEY_S);
-    m_bed->chord(m_receiver.keys(), keyTwoEnd);
+    holdKeyTwo(false);
     QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kShow, kWait);
     saveScreen(QStringLiteral("sway-closed"));
     QVERIFY(show.isActiveWindow());
+}
+
+// The next tool, the spotlight, veils the screen as it is now: what the show draws while it is
+// held shows through, dimmed outside the disc at the pointer.
+void TestSwayApp::spotlightShowsTheLiveScreen() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    const QPoint at(500, 300), away(100, 650);
+    QVERIFY(g_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kShow, kWait);
+    chord(KEY_K); // laser to spotlight
+    QTRY_VERIFY_WITH_TIMEOUT(pixel(QPoint(kWidth / 2, kHeight / 2)) != kShow, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(kWidth / 2, kHeight / 2)), kShow, kWait);
+
+    holdKeyTwo(true);
+    QTRY_VERIFY_WITH_TIMEOUT(pixel(away) != kShow, kWait);
+    const QColor veiled = pixel(away);
+    QVERIFY2(veiled.green() < kShow.green(), qPrintable(veiled.name()));
+    QCOMPARE(pixel(at), kShow);
+    // The show changes under the veil, and the change is seen, lit and dimmed alike.
+    const QColor slide(40, 60, 200);
+    show.colour = slide;
+    show.update();
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(at), slide, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(pixel(away).blue() > pixel(away).green(), kWait);
+    saveScreen(QStringLiteral("sway-spotlight"));
+    QVERIFY(show.isActiveWindow());
+
+    holdKeyTwo(false);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(away), slide, kWait);
 }
 
 // Q Button long opens the annotation over the show, a drag draws on it, Q Button saves a
