@@ -69,6 +69,8 @@ private slots:
 private:
     QImage screen();
     QColor pixel(QPoint at) { return screen().pixelColor(at); }
+    // Where Xwayland has the pointer.
+    QPoint pointer();
     void saveScreen(const QString& name);
     void chord(int key);
     void holdKeyTwo(bool down);
@@ -92,6 +94,15 @@ QImage TestSwayApp::screen() {
     // Bounded by the grabber itself: a null picture then.
     (void)QTest::qWaitFor([&] { return answered; }, kScreenGrabTimeoutMs * 2);
     return picture;
+}
+
+QPoint TestSwayApp::pointer() {
+    Display* display = QX11Info::display();
+    Window root = 0, child = 0;
+    int x = -1, y = -1, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    return QPoint(x, y);
 }
 
 void TestSwayApp::saveScreen(const QString& name) {
@@ -209,6 +220,15 @@ void TestSwayApp::heldKeyTwoShowsTheToolOverAShow() {
     QVERIFY(g_session->send({QStringLiteral("motion %1 %2").arg(moved.x()).arg(moved.y())}));
     QTRY_COMPARE_WITH_TIMEOUT(pixel(moved), kLaser, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kShow, kWait);
+    // Pushed against the right edge, the pointer is put back 4 px inside the screen, and the
+    // compositor's own pointer with it: the next motion goes on from there.
+    const QPoint edge(kWidth - 1, moved.y()), inside(kWidth - 4, moved.y());
+    QVERIFY(g_session->send({QStringLiteral("motion %1 %2").arg(edge.x()).arg(edge.y())}));
+    QTRY_COMPARE_WITH_TIMEOUT(pointer(), inside, kWait);
+    QTest::qWait(200);
+    QVERIFY(g_session->send({QStringLiteral("rel -100 0")}));
+    QTRY_COMPARE_WITH_TIMEOUT(pointer(), inside - QPoint(100, 0), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(inside - QPoint(100, 0)), kLaser, kWait);
     // The show keeps the keyboard under the overlay.
     QVERIFY(g_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
     QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
