@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+// Qt's headers before X's, whose macros (None, Bool) they would trip over.
+#include "overlays/screengeometry.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,6 +14,7 @@
 #include <X11/extensions/XTest.h>
 
 #include "input/keycodemap.h"
+#include "input/xclientwindows.h"
 
 namespace {
 
@@ -74,6 +78,33 @@ std::vector<long> windowProperty(Display* d, Window window, Atom property, Atom 
 
 std::vector<long> rootProperty(Display* d, Atom property, Atom type) {
     return windowProperty(d, DefaultRootWindow(d), property, type);
+}
+
+// Whether the window's own program shows a window over a whole monitor out of the window
+// manager's hands: some presentation programs show a slide show so (Impress does), while the
+// window the manager calls active stays the editor under it.
+bool showsOwnWindowOverAMonitor(Display* d, Window window) {
+    const QVector<QRect> monitors = screensInDevicePixels();
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return false;
+    bool shows = false;
+    for (unsigned i = 0; i < count && !shows; ++i) {
+        if (!XClientWindows::sameClient(d, children[i], window))
+            continue;
+        XWindowAttributes a = {};
+        if (!XGetWindowAttributes(d, children[i], &a) || !a.override_redirect ||
+            a.map_state != IsViewable)
+            continue;
+        const QRect area(a.x, a.y, a.width, a.height);
+        shows = std::any_of(monitors.begin(), monitors.end(),
+                            [&](const QRect& monitor) { return area.contains(monitor); });
+    }
+    if (children)
+        XFree(children);
+    return shows;
 }
 
 // Requests about another client's window, which may be gone by the time the server reads
@@ -288,13 +319,13 @@ CXTestInjector::FullScreen CXTestInjector::fullScreen(unsigned long window) {
     if (window == 0)
         return FullScreen::No;
     const long full = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
-    std::vector<long> state;
-    {
-        ErrorTrap trap(d);
-        state = windowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM);
-    }
-    return std::find(state.begin(), state.end(), full) != state.end() ? FullScreen::Yes
-                                                                      : FullScreen::No;
+    ErrorTrap trap(d);
+    const std::vector<long> state =
+        windowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM);
+    // Windows of other clients come and go while the tree is read.
+    const bool shows = std::find(state.begin(), state.end(), full) != state.end() ||
+                       showsOwnWindowOverAMonitor(d, window);
+    return shows ? FullScreen::Yes : FullScreen::No;
 }
 
 std::vector<std::string> CXTestInjector::programNames(unsigned long window) {

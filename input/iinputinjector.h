@@ -37,8 +37,10 @@ public:
 
     // The top-level window that has the keyboard; 0 when there is none or nobody says.
     virtual unsigned long activeWindow() { return 0; }
-    // Whether the window covers the screen in the window manager's full-screen state; Unknown
-    // where the window manager keeps no such state. No window (0) is not full screen.
+    // Whether the window covers the screen in the window manager's full-screen state, or its
+    // program shows a window of its own over a whole monitor out of the window manager's hands
+    // (a slide show's, over its editor); Unknown where the window manager keeps no such state.
+    // No window (0) is not full screen.
     virtual FullScreen fullScreen(unsigned long window) {
         (void)window;
         return FullScreen::Unknown;

@@ -37,6 +37,15 @@ QRect logicalToDevice(const QRect& logical, QPoint origin, qreal factor) {
                  (QSizeF(logical.size()) * factor).toSize());
 }
 
+QVector<QRect> screensInDevicePixels() {
+    QVector<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        screens << logicalToDevice(area, area.topLeft(), screen->devicePixelRatio());
+    }
+    return screens;
+}
+
 qreal primaryScreenScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->devicePixelRatio() : 1.0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QVector>
 
 // The primary screen in X root coordinates, origin included: the primary monitor need not
 // start at (0, 0). A 1920 x 1080 rectangle at the origin when there is no screen at all.
@@ -13,6 +14,8 @@ QPoint deviceToLogical(QPoint device, QPoint origin, qreal factor);
 QPoint logicalToDevice(QPoint logical, QPoint origin, qreal factor);
 // The device pixels of a logical area: its corner converted as a point, its size scaled.
 QRect logicalToDevice(const QRect& logical, QPoint origin, qreal factor);
+// Every monitor in the X server's device pixels.
+QVector<QRect> screensInDevicePixels();
 // How many device pixels make one logical pixel on the primary screen; 1 without a screen.
 qreal primaryScreenScale();
 // The conversions on the primary screen, at its own scale.

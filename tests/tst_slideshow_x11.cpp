@@ -180,22 +180,29 @@ void TestSlideShowX11::showKeyFollowsTheScreen_data() {
     QTest::addColumn<QByteArray>("className");
     QTest::addColumn<QString>("start"); // "key KEYCODE STATE" as the show receives it
     QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("ownWindow");
     const auto key = [](unsigned code, unsigned state) {
         return QStringLiteral("key %1 %2").arg(code).arg(state);
     };
     QTest::newRow("LibreOffice Impress")
         << QByteArray("libreoffice") << QByteArray("libreoffice-impress") << key(kF5, kShiftMask)
-        << key(kEscape, 0);
+        << key(kEscape, 0) << false;
+    // Its show a window of its own out of the window manager's hands, over the editor that
+    // stays the active window, as Impress shows one.
+    QTest::newRow("LibreOffice Impress, its own show window")
+        << QByteArray("libreoffice") << QByteArray("libreoffice-impress") << key(kF5, kShiftMask)
+        << key(kEscape, 0) << true;
     QTest::newRow("Okular") << QByteArray("okular") << QByteArray("okular")
-                            << key(kP, kControlMask | kShiftMask) << key(kEscape, 0);
+                            << key(kP, kControlMask | kShiftMask) << key(kEscape, 0) << false;
     QTest::newRow("Evince") << QByteArray("evince") << QByteArray("Evince") << key(kF5, 0)
-                            << key(kEscape, 0);
+                            << key(kEscape, 0) << false;
     QTest::newRow("Zathura") << QByteArray("org.pwmt.zathura") << QByteArray("Zathura")
-                             << key(kF5, 0) << key(kF5, 0);
+                             << key(kF5, 0) << key(kF5, 0) << false;
     QTest::newRow("qpdfview") << QByteArray("qpdfview") << QByteArray("qpdfview") << key(kF12, 0)
-                              << key(kEscape, 0);
+                              << key(kEscape, 0) << false;
     QTest::newRow("a program nobody told us of")
-        << QByteArray("wpp") << QByteArray("Wpp") << key(kF5, kShiftMask) << key(kEscape, 0);
+        << QByteArray("wpp") << QByteArray("Wpp") << key(kF5, kShiftMask) << key(kEscape, 0)
+        << false;
 }
 
 // Key 4 long, over a whole talk: started and ended by the pen, started by hand and ended by
@@ -206,11 +213,13 @@ void TestSlideShowX11::showKeyFollowsTheScreen() {
     QFETCH(QByteArray, className);
     QFETCH(QString, start);
     QFETCH(QString, end);
+    QFETCH(bool, ownWindow);
     startProgram(QByteArray());
 
     const QStringList startKey = start.split(' '), endKey = end.split(' ');
     FakeShow show(instance, className, 0x2040C0, {startKey.at(1).toUInt(), startKey.at(2).toUInt()},
-                  {endKey.at(1).toUInt(), endKey.at(2).toUInt()});
+                  {endKey.at(1).toUInt(), endKey.at(2).toUInt()},
+                  ownWindow ? FakeShow::Style::OwnWindow : FakeShow::Style::FullScreenState);
     QVERIFY(show.open(false));
     QVERIFY(show.bringToFront(kWait));
     const auto press = [&](const QString& expected, bool fullScreenAfter) {

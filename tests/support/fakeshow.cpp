@@ -38,12 +38,13 @@ std::vector<long> property(Display* d, Window w, const char* name, Atom type) {
 } // namespace
 
 FakeShow::FakeShow(const QByteArray& instance, const QByteArray& className, unsigned long rgb,
-                   Key start, Key end)
+                   Key start, Key end, Style style)
     : m_instance(instance)
     , m_class(className)
     , m_rgb(rgb)
     , m_start(start)
-    , m_end(end) {}
+    , m_end(end)
+    , m_style(style) {}
 
 FakeShow::~FakeShow() {
     if (m_thread.joinable()) {
@@ -83,7 +84,18 @@ bool FakeShow::open(bool fullScreen) {
     wmHints.flags = InputHint;
     wmHints.input = True;
     XSetWMHints(m_display, m_window, &wmHints);
-    if (fullScreen) {
+    if (m_style == Style::OwnWindow) {
+        XSetWindowAttributes own = attributes;
+        own.override_redirect = True;
+        own.event_mask = ExposureMask;
+        m_showWindow =
+            XCreateWindow(m_display, root, 0, 0, DisplayWidth(m_display, screen),
+                          DisplayHeight(m_display, screen), 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWBackPixmap | CWEventMask | CWOverrideRedirect, &own);
+    }
+    if (fullScreen && m_style == Style::OwnWindow) {
+        XMapRaised(m_display, m_showWindow);
+    } else if (fullScreen) {
         const long state = long(XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False));
         XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_STATE", False),
                         XA_ATOM, 32, PropModeReplace,
@@ -114,12 +126,15 @@ void FakeShow::run() {
                 const bool isEnd = m_end.keycode == event.xkey.keycode && m_end.state == state;
                 // One key for both switches the show on and off.
                 if (isStart && isEnd)
-                    requestFullScreen(m_display, m_window, !fullScreenOn(m_display, m_window));
+                    switchShow(m_display, !showing(m_display));
                 else if (isStart || isEnd)
-                    requestFullScreen(m_display, m_window, isStart);
+                    switchShow(m_display, isStart);
             } else if (event.type == ButtonPress) {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_received << QStringLiteral("press %1").arg(event.xbutton.button);
+            } else if (event.type == Expose && event.xexpose.window == m_showWindow) {
+                XFillRectangle(m_display, m_showWindow, gc, event.xexpose.x, event.xexpose.y,
+                               unsigned(event.xexpose.width), unsigned(event.xexpose.height));
             } else if (event.type == Expose) {
                 exposed.push_back({short(event.xexpose.x), short(event.xexpose.y),
                                    static_cast<unsigned short>(event.xexpose.width),
@@ -164,7 +179,28 @@ bool FakeShow::fullScreenOn(Display* d, unsigned long window) {
     return false;
 }
 
+void FakeShow::switchShow(Display* d, bool on) {
+    if (m_style == Style::FullScreenState) {
+        requestFullScreen(d, m_window, on);
+        return;
+    }
+    if (on)
+        XMapRaised(d, m_showWindow);
+    else
+        XUnmapWindow(d, m_showWindow);
+    XFlush(d);
+}
+
+bool FakeShow::showing(Display* d) {
+    if (m_style == Style::FullScreenState)
+        return fullScreenOn(d, m_window);
+    XWindowAttributes a = {};
+    return XGetWindowAttributes(d, m_showWindow, &a) && a.map_state == IsViewable;
+}
+
 bool FakeShow::fullScreen() {
+    if (m_style == Style::OwnWindow)
+        return showing(m_query);
     if (!fullScreenOn(m_query, m_window))
         return false;
     // The state alone is not enough: a window manager may take the state as asked and still
@@ -187,7 +223,7 @@ bool FakeShow::active() {
 }
 
 void FakeShow::setFullScreen(bool on) {
-    requestFullScreen(m_query, m_window, on);
+    switchShow(m_query, on);
     XSync(m_query, False);
 }
 

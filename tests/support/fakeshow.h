@@ -24,9 +24,14 @@ public:
         unsigned state;
     };
 
+    // How the show covers the screen: its window goes full screen through the window manager,
+    // or a second window of its own, out of the window manager's hands, is shown over the
+    // whole screen (as Impress does) while the window manager's active window stays the first.
+    enum class Style { FullScreenState, OwnWindow };
+
     // A window with that WM_CLASS, filled with rgb; with start and end keys it answers them.
     FakeShow(const QByteArray& instance, const QByteArray& className, unsigned long rgb,
-             Key start = {}, Key end = {});
+             Key start = {}, Key end = {}, Style style = Style::FullScreenState);
     ~FakeShow();
     FakeShow(const FakeShow&) = delete;
     FakeShow& operator=(const FakeShow&) = delete;
@@ -35,10 +40,12 @@ public:
     bool open(bool fullScreen);
     unsigned long window() const { return m_window; }
 
-    // As the window manager reports them.
+    // Whether the show covers the screen (for a show of its own window, whether that shows);
+    // the active window as the window manager reports it.
     bool fullScreen();
     bool active();
-    // Asks the window manager, as the program itself or a pager would.
+    // Starts or ends the show by hand: asks the window manager as a pager would, or shows or
+    // hides the show's own window.
     void setFullScreen(bool on);
     void activate();
     // Asks until the window manager has made it the active window; false when it has not
@@ -54,16 +61,21 @@ private:
     void run();
     static void requestFullScreen(Display* d, unsigned long window, bool on);
     static bool fullScreenOn(Display* d, unsigned long window);
+    // Through the given connection, either way the style says.
+    void switchShow(Display* d, bool on);
+    bool showing(Display* d);
 
     const QByteArray m_instance;
     const QByteArray m_class;
     const unsigned long m_rgb;
     const Key m_start;
     const Key m_end;
+    const Style m_style;
     // The show's own connection, used by its thread only once that runs; and the test's.
     Display* m_display = nullptr;
     Display* m_query = nullptr;
     unsigned long m_window = 0;
+    unsigned long m_showWindow = 0; // the show's own window, for Style::OwnWindow
     int m_stop[2] = {-1, -1};
     std::thread m_thread;
     std::mutex m_mutex;
