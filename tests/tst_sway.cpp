@@ -13,6 +13,7 @@
 
 #include "control/cwlrscreencopygrabber.h"
 #include "input/cwlrvirtualinjector.h"
+#include "support/impressdeck.h"
 #include "support/swaysession.h"
 
 namespace {
@@ -179,90 +180,20 @@ void TestSway::screencopyEqualsTheScreen() {
 }
 
 void TestSway::slideShowKeysReachImpress() {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty())
+    if (ImpressDeck::office().isEmpty())
         QSKIP("LibreOffice Impress is not installed");
-    // Asked for by hand: here the slide show did not start yet with LibreOffice on Xwayland.
-    if (qEnvironmentVariableIsEmpty("TAVRIO_TEST_IMPRESS"))
-        QSKIP("set TAVRIO_TEST_IMPRESS=1 to run the LibreOffice Impress check");
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    // Two slides, red then blue, and a profile that opens straight into the editor.
-    QFile deck(dir.filePath("two.fodp"));
-    QVERIFY(deck.open(QIODevice::WriteOnly));
-    deck.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"
- xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
- <office:automatic-styles>
-  <style:page-layout style:name="page"><style:page-layout-properties fo:page-width="28cm"
-   fo:page-height="21cm" fo:margin-top="0cm" fo:margin-bottom="0cm" fo:margin-left="0cm"
-   fo:margin-right="0cm"/></style:page-layout>
-  <style:style style:name="red" style:family="drawing-page"><style:drawing-page-properties
-   draw:fill="solid" draw:fill-color="#ff0000"/></style:style>
-  <style:style style:name="blue" style:family="drawing-page"><style:drawing-page-properties
-   draw:fill="solid" draw:fill-color="#0000ff"/></style:style>
- </office:automatic-styles>
- <office:master-styles><style:master-page style:name="plain" style:page-layout-name="page"/>
- </office:master-styles>
- <office:body><office:presentation>
-  <draw:page draw:name="one" draw:style-name="red" draw:master-page-name="plain"/>
-  <draw:page draw:name="two" draw:style-name="blue" draw:master-page-name="plain"/>
- </office:presentation></office:body>
-</office:document>
-)");
-    deck.close();
-    QVERIFY(QDir().mkpath(dir.filePath("profile/user")));
-    QFile settings(dir.filePath("profile/user/registrymodifications.xcu"));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
-    settings.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
-<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupInstCompleted" oor:op="fuse"><value>true</value></prop></item>
-</oor:items>
-)");
-    settings.close();
-
+    ImpressDeck deck;
+    QVERIFY(deck.prepare());
     // Made before Impress starts, as the program's is made at its start: the compositor has taken
     // the new keyboard in before its first key.
     auto injector = CWlrVirtualInjector::create();
     QVERIFY(injector);
-    QProcess impress;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", dir.path());
-    impress.setProcessEnvironment(env);
-    impress.setProcessChannelMode(QProcess::ForwardedChannels);
-    impress.start(
-        office, {"--impress", "--norestore", "--nologo", "--nodefault",
-                 "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                 deck.fileName()});
-    QVERIFY(impress.waitForStarted());
-    auto finish = qScopeGuard([&] {
-        impress.kill();
-        impress.waitForFinished();
-    });
+    QVERIFY(deck.start(QProcessEnvironment::systemEnvironment()));
 
-    const QColor red(255, 0, 0), blue(0, 0, 255);
-    const auto corner = [this] {
-        return screen().pixelColor(2, 2);
-    };
-    const auto showsSomewhere = [this](const QColor& colour) {
-        const QImage shown = screen();
-        for (int y = 0; y < shown.height(); y += 8) {
-            for (int x = 0; x < shown.width(); x += 8) {
-                if (shown.pixelColor(x, y) == colour)
-                    return true;
-            }
-        }
-        return false;
-    };
+    const QColor red = ImpressDeck::kFirst, blue = ImpressDeck::kSecond;
     // The editor shows the first slide among its panels.
-    QTRY_VERIFY_WITH_TIMEOUT(showsSomewhere(red), 90000);
-    QVERIFY(corner() != red);
+    QTRY_VERIFY_WITH_TIMEOUT(ImpressDeck::showsSomewhere(screen(), red), 90000);
+    QVERIFY(!ImpressDeck::shows(screen(), red));
 
     constexpr int kMacShift = 0x38, kMacF5 = 0x60, kMacPageDown = 0x79, kMacEscape = 0x35;
     // A click on the editor's empty canvas: the keys go to the document, wherever the
@@ -271,11 +202,12 @@ void TestSway::slideShowKeysReachImpress() {
     injector->leftClick();
     QTest::qWait(300);
     injector->tapWithExactly({kMacShift}, kMacF5);
-    QTRY_VERIFY_WITH_TIMEOUT(corner() == red, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ImpressDeck::shows(screen(), red), 20000);
     injector->tap(kMacPageDown);
-    QTRY_VERIFY_WITH_TIMEOUT(corner() == blue, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(ImpressDeck::shows(screen(), blue), 20000);
     injector->tap(kMacEscape);
-    QTRY_VERIFY_WITH_TIMEOUT(corner() != blue && corner() != red, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !ImpressDeck::shows(screen(), blue) && !ImpressDeck::shows(screen(), red), 20000);
 }
 
 int main(int argc, char** argv) {

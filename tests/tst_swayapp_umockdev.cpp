@@ -18,6 +18,7 @@
 
 #include "control/cwlrscreencopygrabber.h"
 #include "support/appsandbox.h"
+#include "support/impressdeck.h"
 #include "support/swaysession.h"
 #include "support/xtoplevels.h"
 
@@ -64,6 +65,7 @@ private slots:
     void heldKeyTwoShowsTheToolOverAShow();
     void spotlightShowsTheLiveScreen();
     void annotationDrawsAndTheScreenshotIsSaved();
+    void keyFourStartsAndEndsAnImpressShow();
     void endsCleanly();
 
 private:
@@ -311,6 +313,37 @@ void TestSwayApp::annotationDrawsAndTheScreenshotIsSaved() {
     chord(KEY_M); // and off again
     QTRY_COMPARE_WITH_TIMEOUT(pixel(exitButton), kShow, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(500, 300)), kShow, kWait);
+}
+
+// Key 4 long starts the slide show of the program in front with its own keys, and ends it
+// again once the show is what is in front.
+void TestSwayApp::keyFourStartsAndEndsAnImpressShow() {
+    if (ImpressDeck::office().isEmpty())
+        QSKIP("LibreOffice Impress is not installed");
+    ImpressDeck deck;
+    QVERIFY(deck.prepare());
+    QVERIFY(deck.start(QProcessEnvironment::systemEnvironment()));
+    const QColor red = ImpressDeck::kFirst, blue = ImpressDeck::kSecond;
+    // Its first start in a fresh profile is slow.
+    QTRY_VERIFY_WITH_TIMEOUT(ImpressDeck::showsSomewhere(screen(), red), 120000);
+    QVERIFY(!ImpressDeck::shows(screen(), red));
+    // A click on the editor's canvas, so that the editor is in front with the keyboard.
+    QVERIFY(g_session->send({"motion 300 450", QStringLiteral("button %1 1").arg(BTN_LEFT),
+                             QStringLiteral("button %1 0").arg(BTN_LEFT)}));
+    QTest::qWait(500);
+
+    chord(KEY_A); // Key 4 long
+    QTRY_VERIFY_WITH_TIMEOUT(ImpressDeck::shows(screen(), red), kWait);
+    saveScreen(QStringLiteral("sway-impress-show"));
+    // The receiver's own Page Down reaches the show as any keyboard's.
+    QVERIFY(g_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
+    QTRY_VERIFY_WITH_TIMEOUT(ImpressDeck::shows(screen(), blue), kWait);
+
+    chord(KEY_A);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !ImpressDeck::shows(screen(), blue) && !ImpressDeck::shows(screen(), red), kWait);
+    QVERIFY(ImpressDeck::showsSomewhere(screen(), blue)); // the editor, at the second slide
+    saveScreen(QStringLiteral("sway-impress-editor"));
 }
 
 void TestSwayApp::endsCleanly() {
