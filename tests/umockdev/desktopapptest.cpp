@@ -1,0 +1,193 @@
+#include "umockdev/desktopapptest.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QtTest>
+
+#include <linux/input-event-codes.h>
+
+#include "support/desktopsession.h"
+
+namespace {
+
+constexpr int kWait = DesktopApp::kWait;
+const QColor kShow(30, 160, 30);
+const QColor kLaser(255, 22, 0);
+const QColor kRedPen(0xFF, 0x41, 0x41);
+
+// The presentation: one colour over the whole screen, and what reaches it.
+class Show : public QWidget {
+public:
+    Show() {
+        // Headless compositors may draw the cursor into their pictures.
+        setCursor(Qt::BlankCursor);
+    }
+    QList<int> keys;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kShow); }
+    void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
+};
+
+} // namespace
+
+DesktopAppTest::DesktopAppTest(DesktopSession* session, QString error, Desktop desktop, int width,
+                               int height)
+    : m_session(session)
+    , m_error(std::move(error))
+    , m_desktop(std::move(desktop))
+    , m_width(width)
+    , m_height(height) {}
+
+QImage DesktopAppTest::screen() {
+    QImage picture;
+    bool answered = false;
+    m_grabber->grab(QRect(0, 0, m_width, m_height), this, [&](const QImage& p) {
+        picture = p;
+        answered = true;
+    });
+    // Bounded by the grabber itself: a null picture then.
+    (void)QTest::qWaitFor([&] { return answered; }, kScreenGrabTimeoutMs * 2);
+    return picture;
+}
+
+bool DesktopAppTest::shows(QPoint at, QColor colour, bool equal) {
+    // Bounded in real time: a picture may take a few hundred milliseconds, which the QTRY
+    // macros, counting their steps, would stretch into minutes.
+    return QTest::qWaitFor(
+        [&] {
+            const QColor seen = pixel(at);
+            m_seen =
+                QStringLiteral("at %1,%2: %3, expected %4%5")
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(seen.name(), equal ? QString() : QStringLiteral("not "), colour.name());
+            return (seen == colour) == equal;
+        },
+        kWait);
+}
+
+void DesktopAppTest::saveScreen(const QString& name) {
+    screen().save(QStringLiteral("%1/%2-%3.png").arg(m_shots, m_desktop.name, name));
+}
+
+void DesktopAppTest::initTestCase() {
+    if (!m_session)
+        QSKIP(qPrintable(m_error));
+    QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+    m_grabber = m_desktop.grabber();
+    QVERIFY(m_grabber);
+    m_app = std::make_unique<DesktopApp>();
+    m_shots = qEnvironmentVariable("TAVRIO_SCREENSHOT_DIR", QDir::temp().filePath("shots"));
+    QVERIFY(QDir().mkpath(m_shots));
+
+    QByteArray said;
+    m_app->start(*m_session, &said, [this] { saveScreen(QStringLiteral("start")); });
+    if (QTest::currentTestFailed())
+        return;
+    for (const QByteArray& part : m_desktop.said)
+        QVERIFY2(said.contains(part), said.constData());
+    QVERIFY2(std::any_of(m_desktop.inputs.begin(), m_desktop.inputs.end(),
+                         [&](const QByteArray& input) { return said.contains(input); }),
+             said.constData());
+}
+
+void DesktopAppTest::cleanup() {
+    // What the program said meanwhile, to tell why a check failed.
+    const QByteArray said = m_app ? m_app->process().readAllStandardError() : QByteArray();
+    if (QTest::currentTestFailed() && !said.isEmpty())
+        qWarning("the program said:\n%s", said.right(3000).constData());
+}
+
+// Key 2 double picks the laser, Key 2 held shows it at the pointer, over a full-screen window
+// that keeps the keyboard, and letting go closes it.
+void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    const QPoint at(600, 400);
+    QVERIFY(m_session->send(
+        {"motion 300 300", QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+
+    m_app->chord(KEY_K);
+    // The tool's name shows in the middle of the screen, above the show.
+    const QPoint middle(m_width / 2, m_height / 2);
+    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
+    saveScreen(QStringLiteral("tool-notice"));
+    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+
+    // Key 2 held: the chord goes down and stays down.
+    m_app->hold(KEY_G);
+    QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
+    QVERIFY2(shows(at, kLaser), qPrintable(m_seen));
+    const QImage shown = screen();
+    saveScreen(QStringLiteral("laser"));
+    // A dot over the frozen picture of the show, which comes from the compositor: Xwayland's
+    // own picture of the screen would be black.
+    QCOMPARE(shown.pixelColor(at + QPoint(40, 0)), kShow);
+    // The dot follows the pointer.
+    const QPoint moved(800, 500);
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(moved.x()).arg(moved.y())}));
+    QVERIFY2(shows(moved, kLaser), qPrintable(m_seen));
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    // The show keeps the keyboard under the overlay.
+    QVERIFY(m_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
+    QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
+    QVERIFY(show.isActiveWindow());
+
+    m_app->letGo(KEY_G);
+    m_app->chord(KEY_S);
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    saveScreen(QStringLiteral("closed"));
+    QVERIFY(show.isActiveWindow());
+}
+
+// Q Button long opens the annotation over the show, a drag draws on it, Q Button saves a
+// screenshot, and Q Button long closes it again.
+void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    // Inside the exit button, right of the middle near the bottom edge.
+    const QPoint exitButton(m_width / 2 + 80, m_height - 70);
+    QVERIFY(m_session->send({"motion 100 100"}));
+    QVERIFY2(shows(exitButton, kShow), qPrintable(m_seen));
+
+    m_app->chord(KEY_M);
+    QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
+    QVERIFY2(shows(exitButton, kShow, false), qPrintable(m_seen));
+    m_app->chord(KEY_Y); // the red pen
+    QTest::qWait(500);
+    const QPoint from(300, 300), to(700, 300);
+    QStringList drag = {QStringLiteral("motion %1 %2").arg(from.x()).arg(from.y()),
+                        QStringLiteral("button %1 1").arg(BTN_LEFT)};
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint p = from + (to - from) * i / 20;
+        drag << QStringLiteral("motion %1 %2").arg(p.x()).arg(p.y());
+    }
+    drag << QStringLiteral("button %1 0").arg(BTN_LEFT);
+    QVERIFY(m_session->send(drag));
+    QVERIFY2(shows(QPoint(500, 300), kRedPen), qPrintable(m_seen));
+    saveScreen(QStringLiteral("annotation"));
+
+    m_app->chord(KEY_L);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->screenshots().size(), 1, kWait);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(shot.load(m_app->screenshots().first()), kWait);
+    QCOMPARE(shot.size(), QSize(m_width, m_height));
+    // What was on the screen, not black.
+    QCOMPARE(shot.pixelColor(QPoint(100, 200)), kShow);
+
+    m_app->chord(KEY_M); // and off again
+    QVERIFY2(shows(exitButton, kShow), qPrintable(m_seen));
+    QVERIFY2(shows(QPoint(500, 300), kShow), qPrintable(m_seen));
+}
+
+void DesktopAppTest::endsCleanly() {
+    m_app->end();
+}
