@@ -98,6 +98,7 @@ CPlatformChoice::Decision CPlatformChoice::decide(const Environment& env, const 
     d.overlaysBypassWindowManager = onX;
     // A native window shown full screen takes the keyboard on every desktop.
     d.overlaysTakeKeyboard = !onX;
+    d.overlaysSeeThrough = true;
     return d;
 }
 

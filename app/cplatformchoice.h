@@ -59,6 +59,10 @@ public:
         // presentation and never take the keyboard from it.
         bool overlaysBypassWindowManager = false;
         bool overlaysTakeKeyboard = true;
+        // Every Wayland compositor blends a translucent window over the live screen (an X server
+        // may run without a compositor), so the tools that need no frozen picture show over what
+        // is on the screen, at once, without a picture of it.
+        bool overlaysSeeThrough = false;
     };
 
     static Decision decide(const Environment& env, const Offered& offered);

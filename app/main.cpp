@@ -14,6 +14,7 @@
 
 #include "app/cdisplayloss.h"
 #include "app/capturenotice.h"
+#include "app/cinputnotice.h"
 #include "app/ccapturestatus.h"
 #include "app/ccommandline.h"
 #include "app/cplatformchoice.h"
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
     session.hearsReceiver = handler.listener() == CKeyboardHandler::Listener::Evdev;
     session.receiverReadable = handler.receiverReadable();
     session.udevWatches = !session.hearsReceiver || CCaptureStatus::udevWatches();
-    CStartupSequence::runPrivacyStep(CSessionFacts::of(session));
+    // The dialog, when it shows, already says per row what the session lacks.
+    const bool factsShown = CStartupSequence::runPrivacyStep(CSessionFacts::of(session));
     if (quitSignals.quitWasRequested())
         return 0;
 
@@ -193,6 +195,7 @@ int main(int argc, char** argv) {
 
     window->show();
     const auto captureNotice = CaptureNotice::follow(handler, tray);
+    const auto inputNotice = factsShown ? nullptr : CInputNotice::showIfMissing(platform);
     const int result = QApplication::exec();
 
     Window1 = nullptr;

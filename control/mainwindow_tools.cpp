@@ -185,9 +185,18 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
         handBackMemory();
     });
     overlay->setGeometry(primaryScreenGeometry());
+    const QRect area = primaryScreenGeometry();
+    // Where the compositor blends it over the live screen, a tool that shows no pixels of the
+    // screen itself needs no picture and shows at once. Nor could it take one afterwards: a
+    // picture taken while it shows holds its own veil or dot.
+    if (CPlatformChoice::current().overlaysSeeThrough && !overlay->needsFrozenPicture()) {
+        overlay->showOverLiveScreen();
+        overlay->SetMousePress(true);
+        overlay->show();
+        return overlay;
+    }
     // Shown over the frozen picture once it has come; a hold that ended meanwhile, or a grab
     // that brought nothing, leaves it unshown.
-    const QRect area = primaryScreenGeometry();
     requestScreenPicture([this, area, guard = QPointer<Overlay>(overlay)](const QImage& image) {
         if (!guard)
             return;
@@ -220,7 +229,7 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
 // out its close guard, keeps that overlay instead of stacking a second full-screen one on it.
 bool MainWindow::keepOpenOverlay(ToolOverlay* overlay) {
     // Still waiting for its picture, it is kept as well.
-    if (!overlay || (!overlay->isVisible() && overlay->hasBackground()))
+    if (!overlay || (!overlay->isVisible() && !overlay->waitsForPicture()))
         return false;
     overlay->resumeAfterExit();
     return true;

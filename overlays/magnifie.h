@@ -15,6 +15,7 @@ public:
     // The argument is not used: opening the magnifier always presses it.
     void SetMousePress(bool);
     QColor ring() const { return ringColor; }
+    bool needsFrozenPicture() const override { return true; }
 
     // The lens for the pointer p (window coordinates), lens radius s and pixel scale k: the
     // source square in picture pixels clipped to the picture, the disc inside that copy, the

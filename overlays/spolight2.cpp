@@ -55,6 +55,12 @@ bool Spolight2::changesWholeLayer(const QVector<int>& before, const QVector<int>
 QRect Spolight2::prepareFrame() {
     const int k = pixelScale(background, screenWidth);
     disc = QImage();
+    hole = QRect();
+    if (!background) {
+        const int r = radius();
+        hole = QRect(pos.x() - r, pos.y() - r, 2 * r, 2 * r);
+        return hole.adjusted(-1, -1, 1, 1);
+    }
     if (k <= 0)
         return QRect();
     const Geometry g = frameGeometry(pos, radius(), k, background->size(), screen.size());
@@ -71,6 +77,8 @@ void Spolight2::paintFrame(QPainter& painter) {
     painter.drawRect(0, 0, screenWidth, screenHeight);
     if (!disc.isNull())
         painter.drawImage(discAt, disc);
+    else if (!hole.isEmpty())
+        clearDisc(painter, hole, hole.width() / 2);
 }
 
 void Spolight2::finishExit() {

@@ -4,7 +4,8 @@
 
 class QMouseEvent;
 
-// The spotlight: the frozen screen under a dark veil, with a clear disc around the pointer.
+// The spotlight: the screen under a dark veil, with a clear disc around the pointer; the screen
+// is a frozen picture, or the live one seen through the window where a compositor blends it.
 class Spolight2 : public ToolOverlay {
     Q_OBJECT
 public:
@@ -42,4 +43,6 @@ private:
 
     QImage disc;
     QPoint discAt;
+    // Over the live screen: the square whose disc is left clear.
+    QRect hole;
 };

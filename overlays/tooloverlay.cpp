@@ -56,6 +56,13 @@ void ToolOverlay::Setbackground(QPixmap* image) {
     setAutoFillBackground(true);
 }
 
+void ToolOverlay::showOverLiveScreen() {
+    background = nullptr;
+    overLiveScreen = true;
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
 void ToolOverlay::SetMouseMove(int x, int y) {
     pos = QPoint(x, y) - screen.topLeft();
     // Drawn at the next frame of the display, not for every motion: a fast mouse moves a
@@ -132,6 +139,19 @@ const QVector<QPair<int, int>>& ToolOverlay::discRows(int side, int radius) {
         }
     }
     return *cache.insert(key, rows);
+}
+
+void ToolOverlay::clearDisc(QPainter& painter, const QRect& square, int radius) {
+    const QVector<QPair<int, int>>& rows = discRows(square.width(), radius);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int y = 0; y < rows.size(); ++y) {
+        const auto [left, right] = rows[y];
+        if (right > left)
+            painter.fillRect(square.x() + left, square.y() + y, right - left, 1, Qt::transparent);
+    }
+    painter.restore();
 }
 
 bool ToolOverlay::changesWholeLayer(const QVector<int>&, const QVector<int>&) const {

@@ -34,12 +34,19 @@ public:
     void Setbackground(QPixmap* image);
     // A pointer position in X root coordinates.
     void SetMouseMove(int x, int y);
+    // Over the live screen instead of a frozen picture, where a compositor blends the window
+    // over what is under it: only the tool's own pixels are drawn. Before the window first shows.
+    void showOverLiveScreen();
+    // Whether the tool shows pixels of the screen itself (moved or enlarged), which only a
+    // frozen picture can give.
+    virtual bool needsFrozenPicture() const { return false; }
 
     // The pointer in window coordinates.
     QPoint position() const { return pos; }
     bool isPressed() const { return pressed; }
     bool exitIsRequested() const { return exitRequested; }
-    bool hasBackground() const { return background != nullptr; }
+    // Made, and not yet shown for want of its frozen picture.
+    bool waitsForPicture() const { return !background && !overLiveScreen; }
     const QPixmap& layerPixmap() const { return *layer; }
     QRect screenGeometry() const { return screen; }
 
@@ -99,10 +106,14 @@ protected:
 
     void stopFrameTimer();
     void updateArea(const QRect& area);
+    // Makes the disc of the given radius in the square transparent, the same pixels the lit
+    // disc of a frozen picture covers.
+    static void clearDisc(QPainter& painter, const QRect& square, int radius);
 
     QPoint pos;
     bool pressed = false;
     QPixmap* background = nullptr;
+    bool overLiveScreen = false;
     QPixmap* layer = nullptr;
     bool exitRequested = false;
     int elapsedMs = 0;

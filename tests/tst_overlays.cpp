@@ -93,6 +93,8 @@ private slots:
     void discEqualsOneBitMask();
     void renderedPixels_data();
     void renderedPixels();
+    void liveSpotlightClearsTheLitDisc_data();
+    void liveSpotlightClearsTheLitDisc();
     void partialFramesMatchWholeFrames_data();
     void partialFramesMatchWholeFrames();
     void badStoredSizes_data();
@@ -332,28 +334,84 @@ void TestOverlays::renderedPixels() {
 }
 
 // The frames drawn area by area equal frames drawn from scratch, whatever moved or changed.
+void TestOverlays::liveSpotlightClearsTheLitDisc_data() {
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<int>("radius");
+    QTest::newRow("centre") << QPoint(320, 180) << 100;
+    QTest::newRow("top left, clipped") << QPoint(10, 5) << 60;
+    QTest::newRow("bottom right, clipped") << QPoint(639, 359) << 60;
+    QTest::newRow("wider than the screen") << QPoint(300, 100) << 400;
+    QTest::newRow("small") << QPoint(50, 300) << 3;
+}
+
+// Over the live screen the veil has a hole where the lit disc of a frozen picture would be: the
+// same pixels, so the spotlight looks alike whichever way it is shown.
+void TestOverlays::liveSpotlightClearsTheLitDisc() {
+    QFETCH(QPoint, pointer);
+    QFETCH(int, radius);
+    OrvoToolXmlClass::SportLightSize = radius;
+    QPixmap picture = patternPicture(kScreen.size());
+    Spolight2 frozen(nullptr, kScreen);
+    frozen.Setbackground(&picture);
+    pressAt(&frozen, pointer);
+    Spolight2 live(nullptr, kScreen);
+    live.showOverLiveScreen();
+    pressAt(&live, pointer);
+    const QImage lit = layerImage(frozen);
+    const QImage seen = layerImage(live);
+    int clear = 0;
+    QString firstWrong;
+    for (int y = 0; y < kScreen.height() && firstWrong.isEmpty(); ++y) {
+        for (int x = 0; x < kScreen.width(); ++x) {
+            // Inside the disc the picture shows opaque, outside is the veil on both.
+            const bool inDisc = qAlpha(lit.pixel(x, y)) == 255;
+            clear += inDisc;
+            if (inDisc ? qAlpha(seen.pixel(x, y)) != 0 : seen.pixel(x, y) != lit.pixel(x, y)) {
+                firstWrong = QStringLiteral("%1,%2").arg(x).arg(y);
+                break;
+            }
+        }
+    }
+    QVERIFY2(firstWrong.isEmpty(), qPrintable(firstWrong));
+    QVERIFY(clear > 0);
+}
+
 void TestOverlays::partialFramesMatchWholeFrames_data() {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("steps"); // "x,y" moves or "name=value" setting changes
+    QTest::addColumn<bool>("live");         // over the live screen instead of a picture
     const QStringList moves{"300,170", "320,180", "8,8", "4,356", "636,4", "636,356", "100,200"};
     for (const char* tool : {"spotlight", "magnifier", "lightpen"})
-        QTest::newRow(qPrintable(QString(tool) + " moves")) << tool << moves;
-    QTest::newRow("spotlight size and veil change")
-        << "spotlight"
-        << QStringList{"200,100", "SportLightSize=40", "210,110", "SportLightTran=80",
-                       "SportLightSize=300"};
+        QTest::newRow(qPrintable(QString(tool) + " moves")) << tool << moves << false;
+    for (const char* tool : {"spotlight", "lightpen"})
+        QTest::newRow(qPrintable(QString(tool) + " moves over the live screen"))
+            << tool << moves << true;
+    const QStringList spotlightChanges{"200,100", "SportLightSize=40", "210,110",
+                                       "SportLightTran=80", "SportLightSize=300"};
+    QTest::newRow("spotlight size and veil change") << "spotlight" << spotlightChanges << false;
+    QTest::newRow("spotlight size and veil change over the live screen")
+        << "spotlight" << spotlightChanges << true;
     QTest::newRow("magnifier grows and shrinks")
-        << "magnifier" << QStringList{"200,100", "MagnifierSize=250", "5,5", "MagnifierSize=30"};
+        << "magnifier" << QStringList{"200,100", "MagnifierSize=250", "5,5", "MagnifierSize=30"}
+        << false;
     QTest::newRow("laser grows and shrinks")
-        << "lightpen" << QStringList{"200,100", "LaserPenSize=25", "630,350", "LaserPenSize=5"};
+        << "lightpen" << QStringList{"200,100", "LaserPenSize=25", "630,350", "LaserPenSize=5"}
+        << false;
 }
 
 void TestOverlays::partialFramesMatchWholeFrames() {
     QFETCH(QString, tool);
     QFETCH(QStringList, steps);
+    QFETCH(bool, live);
     QPixmap picture = patternPicture(kScreen.size());
+    const auto ready = [&](ToolOverlay* o) {
+        if (live)
+            o->showOverLiveScreen();
+        else
+            o->Setbackground(&picture);
+    };
     auto moving = makeOverlay(tool);
-    moving->Setbackground(&picture);
+    ready(moving.get());
     pressAt(moving.get(), QPoint(320, 180));
     for (const QString& step : steps) {
         if (step.contains('=')) {
@@ -365,7 +423,7 @@ void TestOverlays::partialFramesMatchWholeFrames() {
         const QRect dirty = moving->advanceFrame();
         QVERIFY(dirty.isEmpty() || kScreen.contains(dirty));
         auto fresh = makeOverlay(tool);
-        fresh->Setbackground(&picture);
+        ready(fresh.get());
         pressAt(fresh.get(), moving->position());
         QVERIFY2(layerImage(*moving) == layerImage(*fresh), qPrintable(step));
         // A frame with the same inputs draws nothing.

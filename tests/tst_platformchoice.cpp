@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "app/cinputnotice.h"
 #include "app/cplatformchoice.h"
 #include "overlays/lightpen.h"
 
@@ -22,6 +23,7 @@ private slots:
     void toolOverlayStandsAsChosen_data();
     void toolOverlayStandsAsChosen();
     void namesForTheLogAndThePanel();
+    void noticeWhenNothingSendsInput();
 };
 
 void TestPlatformChoice::decide_data() {
@@ -213,6 +215,26 @@ void TestPlatformChoice::namesForTheLogAndThePanel() {
     x11.openInjector();
     QCOMPARE(x11.summary(), QStringLiteral("session X11; input xtest; pictures x11"));
     QCOMPARE(x11.aboutFacts().value("wayland").toBool(), false);
+}
+
+// The pen's presentation keys would reach few programs or none without a word: a Wayland
+// session where nothing could be opened to send them says so at start, and what still gets
+// them; an X11 session always has XTEST.
+void TestPlatformChoice::noticeWhenNothingSendsInput() {
+    Choice x11{Choice::Decision()};
+    x11.openInjector();
+    QVERIFY(!CInputNotice::showIfMissing(x11));
+    for (bool xwayland : {true, false}) {
+        Choice::Decision wayland;
+        wayland.session = Choice::Session::Wayland;
+        wayland.xwayland = xwayland;
+        const Choice none(wayland); // its injector never opened: none to be had
+        const auto notice = CInputNotice::showIfMissing(none);
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        QVERIFY(notice->text().contains(QLatin1String("/dev/uinput")));
+        QCOMPARE(notice->text().contains(QLatin1String("Xwayland")), xwayland);
+    }
 }
 
 QTEST_MAIN(TestPlatformChoice)

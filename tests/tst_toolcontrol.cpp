@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QtTest>
 
+#include "app/cplatformchoice.h"
 #include "control/mainwindow.h"
 #include "input/ckeyboardlistenerx11.h"
 #include "overlays/lightpen.h"
@@ -86,7 +87,9 @@ private slots:
         OrvoToolXmlClass::Language = 0;
         OrvoToolXmlClass::bRdioModestyle = 1;
         CKeyboardListenerX11::EnterPPT = false;
+        CPlatformChoice(CPlatformChoice::Decision()).prepareQt();
     }
+    void cleanupTestCase() { CPlatformChoice(CPlatformChoice::Decision()).prepareQt(); }
 
     void toolCycle_data();
     void toolCycle();
@@ -107,6 +110,8 @@ private slots:
     void pictureLivesAsLongAsItsOverlay();
     void noPictureNoOverlay_data() { toolRows(); }
     void noPictureNoOverlay();
+    void seeThroughSessionShowsAtOnce_data();
+    void seeThroughSessionShowsAtOnce();
 
 private:
     static void toolRows();
@@ -480,6 +485,69 @@ void TestToolControl::noPictureNoOverlay() {
     QTRY_VERIFY(late.isNull());
     QCOMPARE(visibleToolOverlays(), 0);
     QVERIFY(!w.screenImage);
+}
+
+void TestToolControl::seeThroughSessionShowsAtOnce_data() {
+    QTest::addColumn<int>("tool");
+    QTest::addColumn<bool>("answers"); // whether the session gives pictures
+    QTest::addColumn<bool>("live");
+    QTest::newRow("laser") << 1 << true << true;
+    QTest::newRow("laser, no pictures") << 1 << false << true;
+    QTest::newRow("spotlight") << 2 << true << true;
+    QTest::newRow("spotlight, no pictures") << 2 << false << true;
+    QTest::newRow("magnifier") << 3 << true << false;
+}
+
+// Where the compositor blends the overlays over the live screen, the laser and the spotlight
+// show at once and take no picture, which would hold their own dot or veil, so they work where
+// the session gives none; the magnifier still waits for its picture. Either way a bouncing key
+// keeps one overlay, and a hold right after a close brings a new one.
+void TestToolControl::seeThroughSessionShowsAtOnce() {
+    QFETCH(int, tool);
+    QFETCH(bool, answers);
+    QFETCH(bool, live);
+    CPlatformChoice::Decision wayland;
+    wayland.session = CPlatformChoice::Session::Wayland;
+    wayland.xwayland = true;
+    wayland.overlaysSeeThrough = true;
+    CPlatformChoice(wayland).prepareQt();
+    enableTools("1111");
+    TestWindow w;
+    w.currentTool = tool;
+    w.grabber->answers = answers;
+
+    w.toolOpenPress();
+    QPointer<ToolOverlay> overlay = w.overlayOf(tool);
+    QVERIFY(overlay);
+    QCOMPARE(overlay->isVisible(), live);
+    QTRY_VERIFY(overlay->isVisible());
+    QCOMPARE(overlay->testAttribute(Qt::WA_TranslucentBackground), live);
+    QCOMPARE(w.grabber->requests.isEmpty(), live);
+    QCOMPARE(bool(w.screenImage), !live);
+    QVERIFY(overlay->isPressed());
+    QVERIFY(!w.toolNotice->isVisible());
+    w.RecvGlobaleMouseMessage(5, 1280 + 300, 200);
+    QCOMPARE(overlay->position(), QPoint(300, 200));
+
+    for (int hold = 0; hold < 5; ++hold) {
+        w.toolClosePress();
+        QCoreApplication::processEvents();
+        w.toolOpenPress();
+    }
+    QCOMPARE(w.overlayOf(tool), overlay.data());
+    QVERIFY(!overlay->exitIsRequested());
+    QCOMPARE(visibleToolOverlays(), 1);
+
+    // Closed by a click, then held again before the closed one is gone.
+    overlay->close();
+    w.toolClosePress();
+    w.toolOpenPress();
+    QTRY_VERIFY(overlay.isNull());
+    QVERIFY(w.overlayOf(tool));
+    QTRY_COMPARE(visibleToolOverlays(), 1);
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.overlayOf(tool), 3000);
+    QCOMPARE(visibleToolOverlays(), 0);
 }
 
 QTEST_MAIN(TestToolControl)

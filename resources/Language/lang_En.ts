@@ -80,6 +80,25 @@
     </message>
 </context>
 <context>
+    <name>CInputNotice</name>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>此会话中的点击和幻灯片按键只能到达 Xwayland 下的程序</source>
+        <translation>In this session clicks and slide-show keys reach only programs running under Xwayland</translation>
+    </message>
+    <message>
+        <source>此会话中无法发送点击和幻灯片按键</source>
+        <translation>Clicks and slide-show keys cannot be sent in this session</translation>
+    </message>
+    <message>
+        <source>：无法打开 /dev/uinput，桌面也未提供虚拟输入。请安装 uinput 规则，然后重新登录。激光点、聚光灯、放大镜和批注仍可使用。</source>
+        <translation>: the uinput device (/dev/uinput) cannot be opened and the desktop offers no virtual input. Install the uinput rule, then log in again. The laser, spotlight, magnifier and annotation still work.</translation>
+    </message>
+</context>
+<context>
     <name>CSessionFacts</name>
     <message>
         <source>听到笔的按键</source>
