@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     gnome.grabber = [] {
         return std::make_unique<CPortalScreenGrabber>();
     };
+    gnome.warpMovesThePointer = false;
+    gnome.warpMovesThePointerNot = QStringLiteral(
+        "mutter's pointer stays where it was: Xwayland carries a warp over through a pointer "
+        "lock, which mutter seems to grant only to the focused window, never the overlay");
     DesktopAppTest test(tried ? &session : nullptr, why, gnome, kWidth, kHeight);
     return QTest::qExec(&test, argc, argv);
 }

@@ -20,7 +20,8 @@ public:
     virtual bool start(int width, int height, QString* why) = 0;
     virtual void stop() = 0;
     // Feeds lines to the virtual input ("key CODE 1|0", "tap CODE", "button CODE 1|0",
-    // "motion X Y", "rel DX DY"; Linux key and button codes, motion absolute on the output),
+    // "motion X Y", "rel DX DY", "at X Y": where the pointer went when the program warped it;
+    // Linux key and button codes, motion absolute on the output),
     // and returns once the compositor has them.
     bool send(const QStringList& lines);
 

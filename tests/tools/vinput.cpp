@@ -1,8 +1,9 @@
 // A keyboard and pointer for a test session, fed by lines on standard input, one virtual device
 // pair for the session's whole life (a device per key would reach programs half-pressed):
-//   key CODE 1|0 | tap CODE | button CODE 1|0 | motion X Y | rel DX DY | sync
+//   key CODE 1|0 | tap CODE | button CODE 1|0 | motion X Y | rel DX DY | at X Y | sync
 // CODE is a Linux KEY_*/BTN_* code; motion is absolute in the layout given as WIDTH HEIGHT on
-// the command line. "sync" answers "ok" once everything before it has reached the compositor.
+// the command line; "at" tells where the pointer is after someone else moved it. "sync" answers
+// "ok" once everything before it has reached the compositor.
 // The compositor's own protocols where it offers them (wlroots, KWin), else mutter's
 // remote-desktop interface on the session bus (GNOME).
 #include <cstdio>
@@ -52,6 +53,10 @@ public:
         call("NotifyPointerMotionRelative", double(dx), double(dy));
     }
     void moveTo(int x, int y) { moveBy(x - m_x, y - m_y); }
+    void setPosition(int x, int y) {
+        m_x = x;
+        m_y = y;
+    }
 
 private:
     template <typename... Args> bool call(const char* method, Args... args) {
@@ -124,6 +129,10 @@ int main(int argc, char** argv) {
                 wlr->moveBy(a, b);
             else
                 kde->moveBy(a, b);
+        } else if (std::sscanf(line, "at %d %d", &a, &b) == 2) {
+            // Told where the pointer is after a warp: only relative motion needs to know.
+            if (mutter)
+                mutter->setPosition(a, b);
         } else if (std::strncmp(line, "sync", 4) == 0) {
             // Every line above ended with a round trip of its own.
             std::printf("ok\n");

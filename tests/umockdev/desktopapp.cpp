@@ -88,6 +88,21 @@ bool DesktopApp::showsFullScreen(QSize screen) {
         kWait);
 }
 
+bool DesktopApp::answerInputNotice() {
+    Display* display = QX11Info::display();
+    const auto notice = [display]() -> Window {
+        for (const XTopLevels::TopLevel& t : XTopLevels::list(display)) {
+            if (t.instance == "tavrio" && !t.overrideRedirect && t.title == QLatin1String("Tavrio"))
+                return t.window;
+        }
+        return 0;
+    };
+    if (!QTest::qWaitFor([&] { return notice() != 0; }, kWait))
+        return false;
+    XTopLevels::askToClose(display, notice());
+    return QTest::qWaitFor([&] { return notice() == 0; }, kWait);
+}
+
 QStringList DesktopApp::screenshots() const {
     QStringList found;
     QDirIterator it(m_sandbox.path(QStringLiteral("home")), {QStringLiteral("*.png")}, QDir::Files,

@@ -42,6 +42,9 @@ public:
     // server: a test that took pictures of the screen meanwhile could make the program's own
     // fail (GNOME Shell takes one at a time from its portal).
     bool showsFullScreen(QSize screen);
+    // The notice the program shows at start when it found nothing to send keys and clicks
+    // through: waits for it and answers it, as its user would. False when it did not show.
+    bool answerInputNotice();
     // The pictures the program saved in its home.
     QStringList screenshots() const;
     // SIGTERM ends it with 0. Fails the current test otherwise.

@@ -4,11 +4,14 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QX11Info>
 #include <QtTest>
 
 #include <linux/input-event-codes.h>
 
 #include "support/desktopsession.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -25,9 +28,10 @@ public:
         setCursor(Qt::BlankCursor);
     }
     QList<int> keys;
+    QColor colour = kShow;
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kShow); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
     void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
 };
 
@@ -69,6 +73,15 @@ bool DesktopAppTest::shows(QPoint at, QColor colour, bool equal) {
         kWait);
 }
 
+QPoint DesktopAppTest::pointer() {
+    Display* display = QX11Info::display();
+    Window root = 0, child = 0;
+    int x = -1, y = -1, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    return QPoint(x, y);
+}
+
 void DesktopAppTest::saveScreen(const QString& name) {
     screen().save(QStringLiteral("%1/%2-%3.png").arg(m_shots, m_desktop.name, name));
 }
@@ -92,6 +105,9 @@ void DesktopAppTest::initTestCase() {
     QVERIFY2(std::any_of(m_desktop.inputs.begin(), m_desktop.inputs.end(),
                          [&](const QByteArray& input) { return said.contains(input); }),
              said.constData());
+    // With nothing to send keys through, it says so once, and is answered.
+    if (said.contains("input none;"))
+        QVERIFY(m_app->answerInputNotice());
 }
 
 void DesktopAppTest::cleanup() {
@@ -134,6 +150,21 @@ void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
     QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(moved.x()).arg(moved.y())}));
     QVERIFY2(shows(moved, kLaser), qPrintable(m_seen));
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    // Pushed against the right edge, the pointer is put back 4 px inside the screen, and the
+    // compositor's own pointer with it: the next motion goes on from there.
+    const QPoint edge(m_width - 1, moved.y()), inside(m_width - 4, moved.y());
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(edge.x()).arg(edge.y())}));
+    QTRY_COMPARE_WITH_TIMEOUT(pointer(), inside, kWait);
+    QTest::qWait(200);
+    QVERIFY(m_session->send({QStringLiteral("rel -100 0")}));
+    const QPoint back = inside - QPoint(100, 0), unclamped = edge - QPoint(100, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(pointer() == back || pointer() == unclamped, kWait);
+    if (!m_desktop.warpMovesThePointer)
+        QEXPECT_FAIL("", qPrintable(m_desktop.warpMovesThePointerNot), Continue);
+    QCOMPARE(pointer(), back);
+    QVERIFY2(shows(pointer(), kLaser), qPrintable(m_seen));
+    // Where a virtual pointer moves only relatively, it learns where the warp put it.
+    QVERIFY(m_session->send({QStringLiteral("at %1 %2").arg(pointer().x()).arg(pointer().y())}));
     // The show keeps the keyboard under the overlay.
     QVERIFY(m_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
     QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
@@ -144,6 +175,45 @@ void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
     saveScreen(QStringLiteral("closed"));
     QVERIFY(show.isActiveWindow());
+}
+
+// The next tool, the spotlight, veils the screen as it is now: what the show draws while it is
+// held shows through, dimmed outside the disc at the pointer.
+void DesktopAppTest::spotlightShowsTheLiveScreen() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    const QPoint at(500, 300), away(100, 650);
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    m_app->chord(KEY_K); // laser to spotlight
+    const QPoint middle(m_width / 2, m_height / 2);
+    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
+    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+
+    m_app->hold(KEY_G);
+    QVERIFY2(shows(away, kShow, false), qPrintable(m_seen));
+    const QColor veiled = pixel(away);
+    QVERIFY2(veiled.green() < kShow.green(), qPrintable(veiled.name()));
+    QCOMPARE(pixel(at), kShow);
+    // The show changes under the veil, and the change is seen, lit and dimmed alike.
+    const QColor slide(40, 60, 200);
+    show.colour = slide;
+    show.update();
+    QVERIFY2(shows(at, slide), qPrintable(m_seen));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QColor dimmed = pixel(away);
+            return dimmed.blue() > dimmed.green();
+        },
+        kWait));
+    saveScreen(QStringLiteral("spotlight"));
+    QVERIFY(show.isActiveWindow());
+
+    m_app->letGo(KEY_G);
+    m_app->chord(KEY_S);
+    QVERIFY2(shows(away, slide), qPrintable(m_seen));
 }
 
 // Q Button long opens the annotation over the show, a drag draws on it, Q Button saves a
@@ -172,8 +242,9 @@ void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
     }
     drag << QStringLiteral("button %1 0").arg(BTN_LEFT);
     QVERIFY(m_session->send(drag));
-    QVERIFY2(shows(QPoint(500, 300), kRedPen), qPrintable(m_seen));
+    const bool drawn = shows(QPoint(500, 300), kRedPen);
     saveScreen(QStringLiteral("annotation"));
+    QVERIFY2(drawn, qPrintable(m_seen));
 
     m_app->chord(KEY_L);
     QTRY_COMPARE_WITH_TIMEOUT(m_app->screenshots().size(), 1, kWait);

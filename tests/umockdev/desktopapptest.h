@@ -26,6 +26,10 @@ public:
         QByteArrayList said;   // what the start-up line holds, each of them
         QByteArrayList inputs; // one of these: where the program's keys may go
         std::function<std::unique_ptr<IScreenGrabber>()> grabber; // the test's own eyes
+        // Whether the program's pointer warp (the edge clamp) moves the compositor's pointer
+        // too, and why not where it does not.
+        bool warpMovesThePointer = true;
+        QString warpMovesThePointerNot;
     };
     // A null session: the test is skipped, error says why. Else error says why the session did
     // not start, empty when it did.
@@ -35,6 +39,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void heldKeyTwoShowsTheToolOverAShow();
+    void spotlightShowsTheLiveScreen();
     void annotationDrawsAndTheScreenshotIsSaved();
     void endsCleanly();
 
@@ -45,6 +50,8 @@ private:
     // tests' wait; m_seen then says what was seen last.
     bool shows(QPoint at, QColor colour, bool equal = true);
     void saveScreen(const QString& name);
+    // Where Xwayland has the pointer.
+    QPoint pointer();
 
     DesktopSession* m_session;
     QString m_error;
