@@ -64,7 +64,7 @@ bool KwinSession::start(int width, int height, QString* why) {
                QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         // KWin's child for the session's life: it tells what KWin gives its clients.
         !write(m_folder + QStringLiteral("/child.sh"),
-               QStringLiteral("F=%1\necho \"$DISPLAY\" > $F/display\n"
+               QStringLiteral("#!/bin/sh\nF=%1\necho \"$DISPLAY\" > $F/display\n"
                               "echo \"$XAUTHORITY\" > $F/xauthority\n"
                               "echo \"$DBUS_SESSION_BUS_ADDRESS\" > $F/bus.part && "
                               "mv $F/bus.part $F/bus\nexec sleep infinity\n")
@@ -128,6 +128,13 @@ bool KwinSession::start(int width, int height, QString* why) {
     const QProcessEnvironment client = clientEnvironment();
     for (const QString& name : client.keys())
         env.insert(name, client.value(name));
+    // Fake input asked for before KWin has its desktop files at hand is refused for good.
+    QProcess ready;
+    ready.setProcessEnvironment(env);
+    ready.start(QStringLiteral("gdbus"),
+                {QStringLiteral("wait"), QStringLiteral("--session"), QStringLiteral("--timeout"),
+                 QStringLiteral("60"), QStringLiteral("org.kde.KWin")});
+    ready.waitForFinished(70000);
     if (!startInput(env, width, height)) {
         *why = QStringLiteral("no virtual input; the end of %1:\n%2").arg(log, tail(log));
         return false;
