@@ -32,8 +32,16 @@ bool GnomeSession::available() {
             return false;
     }
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), path);
-    return !python.isEmpty() && QProcess::execute(python, {QStringLiteral("-c"),
-                                                           QStringLiteral("import dbusmock")}) == 0;
+    if (python.isEmpty())
+        return false;
+    // Without the test's preloads: a sanitizer's leak report would fail the question.
+    QProcess question;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LD_PRELOAD"));
+    question.setProcessEnvironment(env);
+    question.start(python, {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+    return question.waitForFinished(30000) && question.exitStatus() == QProcess::NormalExit &&
+           question.exitCode() == 0;
 }
 
 bool GnomeSession::start(int width, int height, QString* why) {
