@@ -19,51 +19,7 @@ namespace {
 // The account sway runs under when the tests run as root.
 constexpr uid_t kNobody = 65534;
 
-bool everyoneCanEnter(const QString& path) {
-    QString p = QDir(path).absolutePath();
-    while (true) {
-        struct stat st {};
-        if (stat(p.toLocal8Bit().constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
-            return false;
-        if (p == QLatin1String("/"))
-            return true;
-        p = QFileInfo(p).path();
-    }
-}
-
-// A fresh folder only the session's account can use. The usual temp folder is taken when nobody
-// can reach into it; a private one (mode 0700, as a developer's may be) would lock sway out, and
-// then the machine's /tmp holds it instead. Removed by stop().
-QString makeRuntimeFolder() {
-    QString base = QDir::tempPath();
-    if (geteuid() == 0 && !everyoneCanEnter(base))
-        base = QStringLiteral("/tmp");
-    QByteArray pattern = (base + QStringLiteral("/tavrio-sway-XXXXXX")).toLocal8Bit();
-    if (!mkdtemp(pattern.data()))
-        return QString();
-    const QString folder = QString::fromLocal8Bit(pattern);
-    if (geteuid() == 0 && chown(pattern.constData(), kNobody, kNobody) != 0)
-        return QString();
-    chmod(pattern.constData(), 0700);
-    return folder;
-}
-
-bool waitFor(const std::function<bool()>& ready, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!ready()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 } // namespace
-
-void SessionProcess::setupChildProcess() {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-}
 
 SwaySession::~SwaySession() {
     stop();
@@ -74,20 +30,9 @@ bool SwaySession::available() {
            !QStandardPaths::findExecutable(QStringLiteral("Xwayland")).isEmpty();
 }
 
-bool SwaySession::startBeforeApplication(int width, int height, QString* why) {
-    const bool tried = available();
-    if (tried && start(width, height, why)) {
-        exportEnvironment();
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    } else {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    return tried;
-}
-
 bool SwaySession::start(int width, int height, QString* why) {
     stop();
-    m_folder = makeRuntimeFolder();
+    m_folder = makeRuntimeFolder(QStringLiteral("sway"));
     if (m_folder.isEmpty()) {
         *why = QStringLiteral("no runtime folder");
         return false;
@@ -167,42 +112,21 @@ bool SwaySession::start(int width, int height, QString* why) {
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_wayland);
-    m_input.setProcessEnvironment(env);
-    m_input.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_input.start(QStringLiteral(TAVRIO_TEST_VINPUT),
-                  {QString::number(width), QString::number(height)});
-    if (!m_input.waitForReadyRead(5000) || !m_input.readLine().startsWith("ready")) {
+    if (!startInput(env, width, height)) {
         *why = QStringLiteral("no virtual input");
         return false;
     }
     return true;
 }
 
-void SwaySession::exportEnvironment() const {
-    qputenv("WAYLAND_DISPLAY", m_wayland.toLocal8Bit());
-    qputenv("DISPLAY", m_x.toLocal8Bit());
-}
-
-bool SwaySession::send(const QStringList& lines) {
-    if (m_input.state() != QProcess::Running)
-        return false;
-    m_input.write((lines.join(QLatin1Char('\n')) + QStringLiteral("\nsync\n")).toUtf8());
-    while (m_input.waitForReadyRead(5000)) {
-        while (m_input.canReadLine()) {
-            if (m_input.readLine().startsWith("ok"))
-                return true;
-        }
-    }
-    return false;
+QProcessEnvironment SwaySession::clientEnvironment() const {
+    QProcessEnvironment env = DesktopSession::clientEnvironment();
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("sway"));
+    return env;
 }
 
 void SwaySession::stop() {
-    if (m_input.state() != QProcess::NotRunning) {
-        m_input.closeWriteChannel();
-        if (!m_input.waitForFinished(2000))
-            m_input.kill();
-        m_input.waitForFinished(2000);
-    }
+    stopInput();
     if (m_sway.state() != QProcess::NotRunning) {
         // sway ends Xwayland on its way out.
         m_sway.terminate();

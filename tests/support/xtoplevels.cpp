@@ -68,4 +68,65 @@ std::optional<QRect> findOfProgram(Display* display, const QByteArray& instance,
     return found;
 }
 
+std::vector<TopLevel> list(Display* display) {
+    XSync(display, False);
+    const XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    std::vector<TopLevel> found;
+    // The client's window is the top-level window itself or, under a frame, a child of it.
+    std::function<bool(Window, int, TopLevel*)> client = [&](Window w, int depth, TopLevel* t) {
+        XClassHint hint = {};
+        if (XGetClassHint(display, w, &hint)) {
+            t->window = w;
+            t->instance = QByteArray(hint.res_name);
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            char* name = nullptr;
+            if (XFetchName(display, w, &name) && name) {
+                t->title = QString::fromLocal8Bit(name);
+                XFree(name);
+            }
+            return true;
+        }
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        bool done = false;
+        if (depth < 3 && XQueryTree(display, w, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !done; ++i)
+                done = client(children[i], depth + 1, t);
+            XFree(children);
+        }
+        return done;
+    };
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a = {};
+            TopLevel t;
+            if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+                !client(children[i], 0, &t))
+                continue;
+            t.geometry = QRect(a.x, a.y, a.width, a.height);
+            t.overrideRedirect = a.override_redirect;
+            found.push_back(t);
+        }
+        XFree(children);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+
+void askToClose(Display* display, Window window) {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &e);
+    XFlush(display);
+}
+
 } // namespace XTopLevels

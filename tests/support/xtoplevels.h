@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
 
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <X11/Xlib.h>
 
@@ -21,5 +23,19 @@ std::optional<QRect> find(Display* display, QSize size);
 // frames, a tray), down to fromDepth and below (0: the top-level windows themselves).
 std::optional<QRect> findOfProgram(Display* display, const QByteArray& instance,
                                    const std::function<bool(QSize)>& fits, int fromDepth = 0);
+
+// A viewable top-level window: the client's own window, inside a window manager's frame or not.
+struct TopLevel {
+    Window window = 0; // the client's window
+    QRect geometry;    // in root coordinates
+    bool overrideRedirect = false;
+    QByteArray instance; // the first part of WM_CLASS
+    QString title;       // WM_NAME
+};
+// Every viewable top-level window, bottom to top in the server's stacking order.
+std::vector<TopLevel> list(Display* display);
+
+// Asks the window's client to close it, as a window manager's close button does.
+void askToClose(Display* display, Window window);
 
 } // namespace XTopLevels

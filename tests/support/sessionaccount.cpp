@@ -1,0 +1,78 @@
+#include "support/sessionaccount.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <grp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace SessionAccount {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+[[noreturn]] void waitAndLeave(pid_t child, const QString& folder) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    const QString shots = qEnvironmentVariable("TAVRIO_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        const QDir saved(folder + QStringLiteral("/shots"));
+        for (const QString& name : saved.entryList(QDir::Files)) {
+            QFile::remove(QDir(shots).filePath(name));
+            QFile::copy(saved.filePath(name), QDir(shots).filePath(name));
+        }
+    }
+    QDir(folder).removeRecursively();
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+} // namespace
+
+bool enter(QString* why) {
+    if (geteuid() != 0)
+        return true;
+    // Under /tmp: the test's own folders may be private to root.
+    QByteArray folder = QByteArrayLiteral("/tmp/tavrio-account-XXXXXX");
+    if (!mkdtemp(folder.data())) {
+        *why = QStringLiteral("no folder for the account");
+        return false;
+    }
+    const QByteArray home = folder + "/home", run = folder + "/run", shots = folder + "/shots";
+    for (const QByteArray& path : {folder, home, run, shots}) {
+        if ((path != folder && mkdir(path.constData(), 0700) != 0) ||
+            chown(path.constData(), kNobody, kNobody) != 0 || chmod(path.constData(), 0700) != 0) {
+            *why = QStringLiteral("cannot prepare %1").arg(QString::fromLocal8Bit(path));
+            return false;
+        }
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        *why = QStringLiteral("cannot fork");
+        return false;
+    }
+    if (child > 0)
+        waitAndLeave(child, QString::fromLocal8Bit(folder));
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+        setresuid(kNobody, kNobody, kNobody) != 0) {
+        *why = QStringLiteral("cannot become nobody");
+        return false;
+    }
+    // A change of account makes the process's /proc entries root's; the portal reads them.
+    prctl(PR_SET_DUMPABLE, 1);
+    qputenv("HOME", home);
+    qputenv("XDG_RUNTIME_DIR", run);
+    qputenv("TMPDIR", folder);
+    if (qEnvironmentVariableIsSet("TAVRIO_SCREENSHOT_DIR"))
+        qputenv("TAVRIO_SCREENSHOT_DIR", shots);
+    return true;
+}
+
+} // namespace SessionAccount

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The account a desktop session's clients run under in a test. GNOME's portal and KWin's
+// interfaces for trusted programs serve only processes they may look into (their /proc entries),
+// so a test run as root goes on as nobody, with a home, runtime and temporary folder of that
+// account's own, before it starts the session; the program under test then runs as nobody too.
+namespace SessionAccount {
+
+// As root: forks; the test goes on in the child, as nobody for good, while the parent stays root
+// only to wait for it, copy the pictures it saved to TAVRIO_SCREENSHOT_DIR (which nobody may
+// not write), remove the account's folder and exit with the child's status. Elsewhere the
+// account stays. False, with the reason, when the switch failed.
+bool enter(QString* why);
+
+} // namespace SessionAccount

@@ -1,0 +1,121 @@
+#include "umockdev/desktopapp.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QX11Info>
+#include <QtTest>
+
+#include <csignal>
+#include <linux/input-event-codes.h>
+
+#include "support/desktopsession.h"
+#include "support/xtoplevels.h"
+
+namespace {
+
+constexpr QSize kMainSize(999, 650);
+constexpr QSize kBannerSize(300, 60);
+const std::vector<int> kChordKeys = {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT};
+
+} // namespace
+
+DesktopApp::DesktopApp()
+    : m_bed(std::make_unique<EvdevTestbed>())
+    , m_receiver(m_bed->plugReceiver(3, 20)) {}
+
+DesktopApp::~DesktopApp() {
+    if (m_app.state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_app.processId()), SIGTERM);
+        if (!m_app.waitForFinished(kWait))
+            m_app.kill();
+    }
+}
+
+void DesktopApp::start(const DesktopSession& session, QByteArray* said,
+                       const std::function<void()>& seen) {
+    QVERIFY(m_sandbox.prepare());
+    QProcessEnvironment env = m_sandbox.environment(session.xDisplay());
+    // As a Wayland login starts it: the program chooses its platform itself.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QProcessEnvironment client = session.clientEnvironment();
+    for (const QString& name : client.keys())
+        env.insert(name, client.value(name));
+    m_app.setProcessEnvironment(env);
+    m_app.setProcessChannelMode(QProcess::SeparateChannels);
+    m_app.setReadChannel(QProcess::StandardError);
+    m_app.start(m_sandbox.binary(), QStringList());
+    QVERIFY(m_app.waitForStarted());
+
+    // The start-up windows come and go before any picture is taken.
+    Display* display = QX11Info::display();
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, kMainSize), kWait);
+    if (seen)
+        seen();
+    QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, kMainSize), kWait);
+    // The banner follows the window, mapped by the compositor a moment later: seen, then gone.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, kBannerSize), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, kBannerSize), kWait);
+    QCOMPARE(m_app.state(), QProcess::Running);
+    // Its choice, said once at start.
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.canReadLine(), kWait);
+    *said = m_app.readAllStandardError();
+}
+
+void DesktopApp::chord(int key) {
+    std::vector<int> codes = kChordKeys;
+    codes.push_back(key);
+    m_bed->chord(m_receiver.keys(), codes);
+}
+
+void DesktopApp::hold(int key) {
+    for (int code : kChordKeys)
+        m_bed->key(m_receiver.keys(), code, 1);
+    m_bed->key(m_receiver.keys(), key, 1);
+}
+
+void DesktopApp::letGo(int key) {
+    m_bed->key(m_receiver.keys(), key, 0);
+    for (auto code = kChordKeys.rbegin(); code != kChordKeys.rend(); ++code)
+        m_bed->key(m_receiver.keys(), *code, 0);
+}
+
+bool DesktopApp::showsFullScreen(QSize screen) {
+    return QTest::qWaitFor(
+        [&] {
+            return bool(XTopLevels::findOfProgram(QX11Info::display(), "tavrio",
+                                                  [&](QSize size) { return size == screen; }));
+        },
+        kWait);
+}
+
+bool DesktopApp::answerInputNotice() {
+    Display* display = QX11Info::display();
+    const auto notice = [display]() -> Window {
+        for (const XTopLevels::TopLevel& t : XTopLevels::list(display)) {
+            if (t.instance == "tavrio" && !t.overrideRedirect && t.title == QLatin1String("Tavrio"))
+                return t.window;
+        }
+        return 0;
+    };
+    if (!QTest::qWaitFor([&] { return notice() != 0; }, kWait))
+        return false;
+    XTopLevels::askToClose(display, notice());
+    return QTest::qWaitFor([&] { return notice() == 0; }, kWait);
+}
+
+QStringList DesktopApp::screenshots() const {
+    QStringList found;
+    QDirIterator it(m_sandbox.path(QStringLiteral("home")), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+void DesktopApp::end() {
+    QCOMPARE(m_app.state(), QProcess::Running);
+    ::kill(pid_t(m_app.processId()), SIGTERM);
+    QVERIFY(m_app.waitForFinished(kWait));
+    QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(m_app.exitCode() == 0, m_app.readAllStandardError().right(3000).constData());
+}

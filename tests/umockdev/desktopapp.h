@@ -1,0 +1,60 @@
+#pragma once
+
+// GLib first: Qt's "signals" keyword would break its headers.
+#include "umockdev/evdevtestbed.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QProcess>
+#include <QStringList>
+
+#include "support/appsandbox.h"
+
+class DesktopSession;
+
+// The real program in a desktop session, as it starts at login there: it picks its platform
+// itself and hears the pen through the receiver's own node, simulated by umockdev. The process
+// must run under umockdev's preload; the program inherits it.
+class DesktopApp {
+public:
+    // Generous: under the sanitizers on two cores the start alone took 18 s.
+    static constexpr int kWait = 60000;
+
+    DesktopApp();
+    // Ends the program when it still runs.
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    // Starts the program in the session; its start-up windows come and go (seen() is called
+    // while its window shows), and *said is what it wrote at start. Fails the current test when
+    // it does not get that far.
+    void start(const DesktopSession& session, QByteArray* said,
+               const std::function<void()>& seen = {});
+    // The pen's chord ending in that key, as the receiver sends it: pressed and let go.
+    void chord(int key);
+    // The chord's keys down and staying down, or let go.
+    void hold(int key);
+    void letGo(int key);
+    // Whether a full-screen window of the program is viewable within the wait. Asked of the X
+    // server: a test that took pictures of the screen meanwhile could make the program's own
+    // fail (GNOME Shell takes one at a time from its portal).
+    bool showsFullScreen(QSize screen);
+    // The notice the program shows at start when it found nothing to send keys and clicks
+    // through: waits for it and answers it, as its user would. False when it did not show.
+    bool answerInputNotice();
+    // The pictures the program saved in its home.
+    QStringList screenshots() const;
+    // SIGTERM ends it with 0. Fails the current test otherwise.
+    void end();
+
+    QProcess& process() { return m_app; }
+
+private:
+    std::unique_ptr<EvdevTestbed> m_bed;
+    EvdevTestbed::Device m_receiver;
+    AppSandbox m_sandbox;
+    QProcess m_app;
+};

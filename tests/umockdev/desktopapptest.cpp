@@ -1,0 +1,305 @@
+#include "umockdev/desktopapptest.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QX11Info>
+#include <QtTest>
+
+#include <linux/input-event-codes.h>
+
+#include "support/desktopsession.h"
+#include "support/impressdeck.h"
+
+#include <X11/Xlib.h>
+
+namespace {
+
+constexpr int kWait = DesktopApp::kWait;
+const QColor kShow(30, 160, 30);
+const QColor kLaser(255, 22, 0);
+const QColor kRedPen(0xFF, 0x41, 0x41);
+
+// The presentation: one colour over the whole screen, and what reaches it.
+class Show : public QWidget {
+public:
+    Show() {
+        // Headless compositors may draw the cursor into their pictures.
+        setCursor(Qt::BlankCursor);
+    }
+    QList<int> keys;
+    QColor colour = kShow;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
+    void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
+};
+
+} // namespace
+
+DesktopAppTest::DesktopAppTest(DesktopSession* session, QString error, Desktop desktop, int width,
+                               int height)
+    : m_session(session)
+    , m_error(std::move(error))
+    , m_desktop(std::move(desktop))
+    , m_width(width)
+    , m_height(height) {}
+
+QImage DesktopAppTest::screen() {
+    QImage picture;
+    bool answered = false;
+    m_grabber->grab(QRect(0, 0, m_width, m_height), this, [&](const QImage& p) {
+        picture = p;
+        answered = true;
+    });
+    // Bounded by the grabber itself: a null picture then.
+    (void)QTest::qWaitFor([&] { return answered; }, kScreenGrabTimeoutMs * 2);
+    return picture;
+}
+
+bool DesktopAppTest::shows(QPoint at, QColor colour, bool equal) {
+    // Bounded in real time: a picture may take a few hundred milliseconds, which the QTRY
+    // macros, counting their steps, would stretch into minutes.
+    return QTest::qWaitFor(
+        [&] {
+            const QColor seen = pixel(at);
+            m_seen =
+                QStringLiteral("at %1,%2: %3, expected %4%5")
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(seen.name(), equal ? QString() : QStringLiteral("not "), colour.name());
+            return (seen == colour) == equal;
+        },
+        kWait);
+}
+
+QPoint DesktopAppTest::pointer() {
+    Display* display = QX11Info::display();
+    Window root = 0, child = 0;
+    int x = -1, y = -1, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    return QPoint(x, y);
+}
+
+void DesktopAppTest::saveScreen(const QString& name) {
+    screen().save(QStringLiteral("%1/%2-%3.png").arg(m_shots, m_desktop.name, name));
+}
+
+void DesktopAppTest::initTestCase() {
+    if (!m_session)
+        QSKIP(qPrintable(m_error));
+    QVERIFY2(m_error.isEmpty(), qPrintable(m_error));
+    m_grabber = m_desktop.grabber();
+    QVERIFY(m_grabber);
+    m_app = std::make_unique<DesktopApp>();
+    m_shots = qEnvironmentVariable("TAVRIO_SCREENSHOT_DIR", QDir::temp().filePath("shots"));
+    QVERIFY(QDir().mkpath(m_shots));
+
+    QByteArray said;
+    m_app->start(*m_session, &said, [this] { saveScreen(QStringLiteral("start")); });
+    if (QTest::currentTestFailed())
+        return;
+    for (const QByteArray& part : m_desktop.said)
+        QVERIFY2(said.contains(part), said.constData());
+    QVERIFY2(std::any_of(m_desktop.inputs.begin(), m_desktop.inputs.end(),
+                         [&](const QByteArray& input) { return said.contains(input); }),
+             said.constData());
+    // With nothing to send keys through, it says so once, and is answered.
+    if (said.contains("input none;"))
+        QVERIFY(m_app->answerInputNotice());
+}
+
+void DesktopAppTest::cleanup() {
+    // What the program said meanwhile, to tell why a check failed.
+    const QByteArray said = m_app ? m_app->process().readAllStandardError() : QByteArray();
+    if (QTest::currentTestFailed() && !said.isEmpty())
+        qWarning("the program said:\n%s", said.right(3000).constData());
+}
+
+// Key 2 double picks the laser, Key 2 held shows it at the pointer, over a full-screen window
+// that keeps the keyboard, and letting go closes it.
+void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    const QPoint at(600, 400);
+    QVERIFY(m_session->send(
+        {"motion 300 300", QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+
+    m_app->chord(KEY_K);
+    // The tool's name shows in the middle of the screen, above the show.
+    const QPoint middle(m_width / 2, m_height / 2);
+    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
+    saveScreen(QStringLiteral("tool-notice"));
+    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+
+    // Key 2 held: the chord goes down and stays down.
+    m_app->hold(KEY_G);
+    QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
+    QVERIFY2(shows(at, kLaser), qPrintable(m_seen));
+    const QImage shown = screen();
+    saveScreen(QStringLiteral("laser"));
+    // A dot over the frozen picture of the show, which comes from the compositor: Xwayland's
+    // own picture of the screen would be black.
+    QCOMPARE(shown.pixelColor(at + QPoint(40, 0)), kShow);
+    // The dot follows the pointer.
+    const QPoint moved(800, 500);
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(moved.x()).arg(moved.y())}));
+    QVERIFY2(shows(moved, kLaser), qPrintable(m_seen));
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    // Pushed against the right edge, the pointer is put back 4 px inside the screen, and the
+    // compositor's own pointer with it: the next motion goes on from there.
+    const QPoint edge(m_width - 1, moved.y()), inside(m_width - 4, moved.y());
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(edge.x()).arg(edge.y())}));
+    QTRY_COMPARE_WITH_TIMEOUT(pointer(), inside, kWait);
+    QTest::qWait(200);
+    QVERIFY(m_session->send({QStringLiteral("rel -100 0")}));
+    const QPoint back = inside - QPoint(100, 0), unclamped = edge - QPoint(100, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(pointer() == back || pointer() == unclamped, kWait);
+    if (!m_desktop.warpMovesThePointer)
+        QEXPECT_FAIL("", qPrintable(m_desktop.warpMovesThePointerNot), Continue);
+    QCOMPARE(pointer(), back);
+    QVERIFY2(shows(pointer(), kLaser), qPrintable(m_seen));
+    // Where a virtual pointer moves only relatively, it learns where the warp put it.
+    QVERIFY(m_session->send({QStringLiteral("at %1 %2").arg(pointer().x()).arg(pointer().y())}));
+    // The show keeps the keyboard under the overlay.
+    QVERIFY(m_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
+    QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
+    QVERIFY(show.isActiveWindow());
+
+    m_app->letGo(KEY_G);
+    m_app->chord(KEY_S);
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    saveScreen(QStringLiteral("closed"));
+    QVERIFY(show.isActiveWindow());
+}
+
+// The next tool, the spotlight, veils the screen as it is now: what the show draws while it is
+// held shows through, dimmed outside the disc at the pointer.
+void DesktopAppTest::spotlightShowsTheLiveScreen() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    const QPoint at(500, 300), away(100, 650);
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    m_app->chord(KEY_K); // laser to spotlight
+    const QPoint middle(m_width / 2, m_height / 2);
+    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
+    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+
+    m_app->hold(KEY_G);
+    QVERIFY2(shows(away, kShow, false), qPrintable(m_seen));
+    const QColor veiled = pixel(away);
+    QVERIFY2(veiled.green() < kShow.green(), qPrintable(veiled.name()));
+    QCOMPARE(pixel(at), kShow);
+    // The show changes under the veil, and the change is seen, lit and dimmed alike.
+    const QColor slide(40, 60, 200);
+    show.colour = slide;
+    show.update();
+    QVERIFY2(shows(at, slide), qPrintable(m_seen));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QColor dimmed = pixel(away);
+            return dimmed.blue() > dimmed.green();
+        },
+        kWait));
+    saveScreen(QStringLiteral("spotlight"));
+    QVERIFY(show.isActiveWindow());
+
+    m_app->letGo(KEY_G);
+    m_app->chord(KEY_S);
+    QVERIFY2(shows(away, slide), qPrintable(m_seen));
+}
+
+// Q Button long opens the annotation over the show, a drag draws on it, Q Button saves a
+// screenshot, and Q Button long closes it again.
+void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    // Inside the exit button, right of the middle near the bottom edge.
+    const QPoint exitButton(m_width / 2 + 80, m_height - 70);
+    QVERIFY(m_session->send({"motion 100 100"}));
+    QVERIFY2(shows(exitButton, kShow), qPrintable(m_seen));
+
+    m_app->chord(KEY_M);
+    QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
+    QVERIFY2(shows(exitButton, kShow, false), qPrintable(m_seen));
+    m_app->chord(KEY_Y); // the red pen
+    QTest::qWait(500);
+    const QPoint from(300, 300), to(700, 300);
+    QStringList drag = {QStringLiteral("motion %1 %2").arg(from.x()).arg(from.y()),
+                        QStringLiteral("button %1 1").arg(BTN_LEFT)};
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint p = from + (to - from) * i / 20;
+        drag << QStringLiteral("motion %1 %2").arg(p.x()).arg(p.y());
+    }
+    drag << QStringLiteral("button %1 0").arg(BTN_LEFT);
+    QVERIFY(m_session->send(drag));
+    const bool drawn = shows(QPoint(500, 300), kRedPen);
+    saveScreen(QStringLiteral("annotation"));
+    QVERIFY2(drawn, qPrintable(m_seen));
+
+    m_app->chord(KEY_L);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->screenshots().size(), 1, kWait);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(shot.load(m_app->screenshots().first()), kWait);
+    QCOMPARE(shot.size(), QSize(m_width, m_height));
+    // What was on the screen, not black.
+    QCOMPARE(shot.pixelColor(QPoint(100, 200)), kShow);
+
+    m_app->chord(KEY_M); // and off again
+    QVERIFY2(shows(exitButton, kShow), qPrintable(m_seen));
+    QVERIFY2(shows(QPoint(500, 300), kShow), qPrintable(m_seen));
+}
+
+// Key 4 long starts the slide show of the program in front with its own keys, and ends it
+// again once the show is what is in front.
+void DesktopAppTest::keyFourStartsAndEndsAnImpressShow() {
+    if (!m_desktop.drivesImpress)
+        QSKIP("not tried on this desktop");
+    if (ImpressDeck::office().isEmpty())
+        QSKIP("LibreOffice Impress is not installed");
+    ImpressDeck deck;
+    QVERIFY(deck.prepare());
+    QVERIFY(deck.start(QProcessEnvironment::systemEnvironment()));
+    const QColor red = ImpressDeck::kFirst, blue = ImpressDeck::kSecond;
+    const auto showing = [this](const QColor& slide) {
+        return QTest::qWaitFor([&] { return ImpressDeck::shows(screen(), slide); }, kWait);
+    };
+    // Its first start in a fresh profile is slow.
+    QVERIFY(QTest::qWaitFor([&] { return ImpressDeck::showsSomewhere(screen(), red); }, 2 * kWait));
+    QVERIFY(!ImpressDeck::shows(screen(), red));
+    // A click on the editor's canvas, so that the editor is in front with the keyboard.
+    QVERIFY(m_session->send({"motion 300 450", QStringLiteral("button %1 1").arg(BTN_LEFT),
+                             QStringLiteral("button %1 0").arg(BTN_LEFT)}));
+    QTest::qWait(500);
+
+    m_app->chord(KEY_A); // Key 4 long
+    QVERIFY(showing(red));
+    saveScreen(QStringLiteral("impress-show"));
+    // The receiver's own Page Down reaches the show as any keyboard's.
+    QVERIFY(m_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
+    QVERIFY(showing(blue));
+
+    m_app->chord(KEY_A);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QImage shown = screen();
+            return !ImpressDeck::shows(shown, blue) && !ImpressDeck::shows(shown, red);
+        },
+        kWait));
+    QVERIFY(ImpressDeck::showsSomewhere(screen(), blue)); // the editor, at the second slide
+    saveScreen(QStringLiteral("impress-editor"));
+}
+
+void DesktopAppTest::endsCleanly() {
+    m_app->end();
+}
