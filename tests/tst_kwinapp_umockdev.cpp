@@ -113,6 +113,7 @@ class TestKwinApp : public QObject {
 private slots:
     void initTestCase();
     void heldKeyTwoShowsTheLaserAtThePointer();
+    void spotlightAndMagnifier();
     void annotationSaysTheScreenCouldNotBePictured();
     void endsCleanly();
 
@@ -181,6 +182,53 @@ void TestKwinApp::heldKeyTwoShowsTheLaserAtThePointer() {
     m_app->letGo(KEY_G);
     m_app->chord(KEY_S);
     QTRY_VERIFY_WITH_TIMEOUT(!fullScreenOverlay(), kWait);
+    QVERIFY(show.isActiveWindow());
+}
+
+// The spotlight opens over the live screen too: a veil with a hole at the pointer in its own
+// pixels. The magnifier after it shows the screen enlarged, which needs a picture: the notice
+// says there is none, and nothing covers the show.
+void TestKwinApp::spotlightAndMagnifier() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    m_app->chord(KEY_K); // laser to spotlight
+    QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
+
+    m_app->hold(KEY_G);
+    QVERIFY(m_app->showsFullScreen(QSize(kWidth, kHeight)));
+    const std::optional<XTopLevels::TopLevel> overlay = fullScreenOverlay();
+    QVERIFY(overlay);
+    QVERIFY2(stackingIndex(overlay->window) > stackingIndex(Window(show.winId())),
+             "the overlay is under the show");
+    Window root = 0, child = 0;
+    int x = -1, y = -1, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(QX11Info::display(), DefaultRootWindow(QX11Info::display()), &root, &child, &x,
+                  &y, &wx, &wy, &mask);
+    const QPoint pointer(x, y);
+    // The veil is drawn at the first frame; the disc at the pointer stays clear.
+    QTRY_VERIFY_WITH_TIMEOUT(windowImage(overlay->window).pixelColor(5, 5).alpha() > 0, kWait);
+    const QImage own = windowImage(overlay->window);
+    QCOMPARE(own.pixelColor(pointer).alpha(), 0);
+    const QString shots = qEnvironmentVariable("TAVRIO_SCREENSHOT_DIR");
+    if (!shots.isEmpty())
+        own.save(shots + QStringLiteral("/kwin-spotlight-overlay.png"));
+    m_app->letGo(KEY_G);
+    m_app->chord(KEY_S);
+    QTRY_VERIFY_WITH_TIMEOUT(!fullScreenOverlay(), kWait);
+
+    m_app->chord(KEY_K); // spotlight to magnifier
+    QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
+    m_app->hold(KEY_G);
+    QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
+    QVERIFY(!fullScreenOverlay());
+    m_app->letGo(KEY_G);
+    m_app->chord(KEY_S);
+    QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
     QVERIFY(show.isActiveWindow());
 }
 

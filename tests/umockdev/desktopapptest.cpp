@@ -217,6 +217,50 @@ void DesktopAppTest::spotlightShowsTheLiveScreen() {
     QVERIFY2(shows(away, slide), qPrintable(m_seen));
 }
 
+// The magnifier after it shows the screen as it was when it opened: its ring around the pointer,
+// the rest unchanged, and the show changing underneath only seen once it has gone.
+void DesktopAppTest::magnifierShowsAFrozenPicture() {
+    Show show;
+    show.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&show));
+    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    const QPoint at(400, 300), away(100, 650);
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
+    QVERIFY2(shows(at, kShow), qPrintable(m_seen));
+    m_app->chord(KEY_K); // spotlight to magnifier
+    const QPoint middle(m_width / 2, m_height / 2);
+    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
+    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+
+    m_app->hold(KEY_G);
+    // Its window first, asked of the X server: the test's own pictures could spoil the
+    // program's (GNOME Shell takes one at a time).
+    QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
+    // The ring, about the lens's radius (177 as the settings come) right of the pointer.
+    const auto ringShows = [&] {
+        const QImage shown = screen();
+        for (int x = at.x() + 160; x < at.x() + 195; ++x) {
+            if (shown.pixelColor(x, at.y()) != kShow)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(ringShows, kWait));
+    saveScreen(QStringLiteral("magnifier"));
+    // Inside the lens, left of the pointer: a compositor's picture may hold its cursor.
+    QCOMPARE(pixel(at - QPoint(60, 0)), kShow);
+    QCOMPARE(pixel(away), kShow);
+    show.colour = QColor(200, 60, 40);
+    show.update();
+    QTest::qWait(500);
+    QCOMPARE(pixel(away), kShow);
+    QVERIFY(show.isActiveWindow());
+
+    m_app->letGo(KEY_G);
+    m_app->chord(KEY_S);
+    QVERIFY2(shows(away, show.colour), qPrintable(m_seen));
+}
+
 // Q Button long opens the annotation over the show, a drag draws on it, Q Button saves a
 // screenshot, and Q Button long closes it again.
 void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {

@@ -43,6 +43,7 @@ private slots:
     void cleanup();
     void heldKeyTwoShowsTheToolOverAShow();
     void spotlightShowsTheLiveScreen();
+    void magnifierShowsAFrozenPicture();
     void annotationDrawsAndTheScreenshotIsSaved();
     void keyFourStartsAndEndsAnImpressShow();
     void endsCleanly();
