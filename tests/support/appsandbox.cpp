@@ -3,13 +3,17 @@
 #include <QDir>
 #include <QFile>
 
+#include "support/sessionaccount.h"
+
 bool AppSandbox::prepare(const QByteArray& settings, const QString& from) {
     if (!m_dir.isValid() || !QDir().mkpath(path(QStringLiteral("app"))) ||
         !QDir().mkpath(path(QStringLiteral("home"))) || !QDir().mkpath(path(QStringLiteral("run"))))
         return false;
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (!QFile::setPermissions(path(QStringLiteral("run")), ownerOnly) ||
-        !QFile::copy(from.isEmpty() ? QStringLiteral(TAVRIO_BINARY) : from, binary()) ||
+        !QFile::copy(from.isEmpty() ? SessionAccount::reachable(QStringLiteral(TAVRIO_BINARY))
+                                    : from,
+                     binary()) ||
         !QFile::setPermissions(binary(), ownerOnly))
         return false;
     QFile builtIn(QStringLiteral(":/TavrioSetting.xml"));

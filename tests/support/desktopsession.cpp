@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/sessionaccount.h"
+
 namespace {
 
 // The account the compositors run under when the tests run as root.
@@ -92,7 +94,7 @@ QString DesktopSession::tail(const QString& path, int lines) {
 bool DesktopSession::startInput(const QProcessEnvironment& env, int width, int height) {
     m_input.setProcessEnvironment(env);
     m_input.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_input.start(QStringLiteral(TAVRIO_TEST_VINPUT),
+    m_input.start(SessionAccount::reachable(QStringLiteral(TAVRIO_TEST_VINPUT)),
                   {QString::number(width), QString::number(height)});
     return m_input.waitForReadyRead(30000) && m_input.readLine().startsWith("ready");
 }

@@ -72,6 +72,10 @@ ImpressDeck::~ImpressDeck() {
 bool ImpressDeck::start(QProcessEnvironment env) {
     QProcess& impress = m_impress;
     env.insert(QStringLiteral("HOME"), m_dir.path());
+    // Another program: neither the test's sanitizers, which would stop it at its first leak,
+    // nor its simulated devices.
+    env.remove(QStringLiteral("LD_PRELOAD"));
+    env.remove(QStringLiteral("UMOCKDEV_DIR"));
     impress.setProcessEnvironment(env);
     impress.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString profile =

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "support/sessionaccount.h"
+
 namespace {
 
 // Patient: beside a loaded test suite the start takes many times its quiet second.
@@ -60,7 +62,7 @@ bool KwinSession::start(int width, int height, QString* why) {
                QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavrio test input\n"
                               "Exec=%1\nNoDisplay=true\n"
                               "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")
-                   .arg(QStringLiteral(TAVRIO_TEST_VINPUT)),
+                   .arg(SessionAccount::reachable(QStringLiteral(TAVRIO_TEST_VINPUT))),
                QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         // KWin's child for the session's life: it tells what KWin gives its clients.
         !write(m_folder + QStringLiteral("/child.sh"),

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdlib>
 #include <grp.h>
@@ -16,6 +17,37 @@ namespace SessionAccount {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+
+// Where enter() put the copies; empty before.
+QString g_copies;
+
+// The build's files the account runs or reads, copied where it can: the program, the virtual
+// input, and the sanitizers' suppressions, which the account's processes read at their start.
+bool copyForTheAccount(const QString& folder) {
+    g_copies = folder + QStringLiteral("/bin");
+    if (!QDir().mkpath(g_copies) || chmod(QFile::encodeName(g_copies).constData(), 0755) != 0)
+        return false;
+    for (const QString& file :
+         {QStringLiteral(TAVRIO_BINARY), QStringLiteral(TAVRIO_TEST_VINPUT)}) {
+        if (!QFile::copy(file, reachable(file)))
+            return false;
+    }
+    QByteArray options = qgetenv("LSAN_OPTIONS");
+    const int at = options.indexOf("suppressions=");
+    if (at >= 0) {
+        const int from = at + int(qstrlen("suppressions="));
+        const int end = options.indexOf(':', from);
+        const QByteArray path = options.mid(from, end < 0 ? -1 : end - from);
+        const QString copy = g_copies + QStringLiteral("/lsan.supp");
+        if (!QFile::copy(QFile::decodeName(path), copy))
+            return false;
+        options.replace(from, path.size(), QFile::encodeName(copy));
+        qputenv("LSAN_OPTIONS", options);
+    }
+    for (const QString& name : QDir(g_copies).entryList(QDir::Files))
+        chmod(QFile::encodeName(QDir(g_copies).filePath(name)).constData(), 0755);
+    return true;
+}
 
 [[noreturn]] void waitAndLeave(pid_t child, const QString& folder) {
     int status = 0;
@@ -52,6 +84,10 @@ bool enter(QString* why) {
             return false;
         }
     }
+    if (!copyForTheAccount(QString::fromLocal8Bit(folder))) {
+        *why = QStringLiteral("cannot copy the build's files for the account");
+        return false;
+    }
     const pid_t child = fork();
     if (child < 0) {
         *why = QStringLiteral("cannot fork");
@@ -73,6 +109,12 @@ bool enter(QString* why) {
     if (qEnvironmentVariableIsSet("TAVRIO_SCREENSHOT_DIR"))
         qputenv("TAVRIO_SCREENSHOT_DIR", shots);
     return true;
+}
+
+QString reachable(const QString& path) {
+    if (g_copies.isEmpty())
+        return path;
+    return g_copies + QLatin1Char('/') + QFileInfo(path).fileName();
 }
 
 } // namespace SessionAccount

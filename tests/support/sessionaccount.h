@@ -14,4 +14,9 @@ namespace SessionAccount {
 // account stays. False, with the reason, when the switch failed.
 bool enter(QString* why);
 
+// A file of the build (the program, a test tool) where the account can read it: the build
+// folder may be private to root, so enter() copies them into the account's folder; elsewhere
+// the file itself.
+QString reachable(const QString& path);
+
 } // namespace SessionAccount
