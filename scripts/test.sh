@@ -8,8 +8,13 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test || exit 1
 
 jobs=$(nproc)
+# The leak checker reads its suppressions when a process ends, also in tests that went on as
+# another account, which a checkout private to root keeps out: they get a copy they can read.
+lsan_supp=$(mktemp /tmp/tavrio-lsan-XXXXXX) || exit 1
+trap 'rm -f "$lsan_supp"' EXIT
+cp tests/lsan.supp "$lsan_supp" && chmod 644 "$lsan_supp" || exit 1
 sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
-    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+    LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0"
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
 
 times=()

@@ -21,8 +21,7 @@ constexpr uid_t kNobody = 65534;
 // Where enter() put the copies; empty before.
 QString g_copies;
 
-// The build's files the account runs or reads, copied where it can: the program, the virtual
-// input, and the sanitizers' suppressions, which the account's processes read at their start.
+// The build's files the account runs, copied where it can: the program and the virtual input.
 bool copyForTheAccount(const QString& folder) {
     g_copies = folder + QStringLiteral("/bin");
     if (!QDir().mkpath(g_copies) || chmod(QFile::encodeName(g_copies).constData(), 0755) != 0)
@@ -31,18 +30,6 @@ bool copyForTheAccount(const QString& folder) {
          {QStringLiteral(TAVRIO_BINARY), QStringLiteral(TAVRIO_TEST_VINPUT)}) {
         if (!QFile::copy(file, reachable(file)))
             return false;
-    }
-    QByteArray options = qgetenv("LSAN_OPTIONS");
-    const int at = options.indexOf("suppressions=");
-    if (at >= 0) {
-        const int from = at + int(qstrlen("suppressions="));
-        const int end = options.indexOf(':', from);
-        const QByteArray path = options.mid(from, end < 0 ? -1 : end - from);
-        const QString copy = g_copies + QStringLiteral("/lsan.supp");
-        if (!QFile::copy(QFile::decodeName(path), copy))
-            return false;
-        options.replace(from, path.size(), QFile::encodeName(copy));
-        qputenv("LSAN_OPTIONS", options);
     }
     for (const QString& name : QDir(g_copies).entryList(QDir::Files))
         chmod(QFile::encodeName(QDir(g_copies).filePath(name)).constData(), 0755);
