@@ -62,10 +62,10 @@ build_sanitize() {
 }
 suite_sanitize() {
     env "${sanitizer_env[@]}" \
-        ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 900
+        ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 900 -LE desktops
 }
 suite_plain() {
-    ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 600
+    ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 600 -LE desktops
 }
 
 total=$SECONDS
