@@ -2,9 +2,6 @@
 #include "umockdev/desktopapp.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QWidget>
 #include <QX11Info>
 #include <QtTest>
 
@@ -22,20 +19,10 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kWait = DesktopApp::kWait;
-const QColor kShow(30, 160, 30);
 const QColor kLaser(255, 22, 0);
 
 KwinSession* g_session = nullptr;
 QString g_why;
-
-class Show : public QWidget {
-public:
-    QList<int> keys;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kShow); }
-    void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
-};
 
 // The program's viewable override-redirect windows, bottom to top.
 std::vector<XTopLevels::TopLevel> overlays() {
@@ -143,10 +130,8 @@ void TestKwinApp::initTestCase() {
 // Key 2 double picks the laser; Key 2 held opens it over the live screen at once: a full-screen
 // overlay above the show, the pointer in it, the dot at the pointer; letting go closes it.
 void TestKwinApp::heldKeyTwoShowsTheLaserAtThePointer() {
-    Show show;
-    show.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&show));
-    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    DesktopShow show;
+    QVERIFY(show.open());
     const QPoint at(600, 400);
     QVERIFY(g_session->send(
         {"motion 300 300", QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
@@ -189,10 +174,8 @@ void TestKwinApp::heldKeyTwoShowsTheLaserAtThePointer() {
 // pixels. The magnifier after it shows the screen enlarged, which needs a picture: the notice
 // says there is none, and nothing covers the show.
 void TestKwinApp::spotlightAndMagnifier() {
-    Show show;
-    show.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&show));
-    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    DesktopShow show;
+    QVERIFY(show.open());
     m_app->chord(KEY_K); // laser to spotlight
     QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
@@ -203,12 +186,7 @@ void TestKwinApp::spotlightAndMagnifier() {
     QVERIFY(overlay);
     QVERIFY2(stackingIndex(overlay->window) > stackingIndex(Window(show.winId())),
              "the overlay is under the show");
-    Window root = 0, child = 0;
-    int x = -1, y = -1, wx = 0, wy = 0;
-    unsigned int mask = 0;
-    XQueryPointer(QX11Info::display(), DefaultRootWindow(QX11Info::display()), &root, &child, &x,
-                  &y, &wx, &wy, &mask);
-    const QPoint pointer(x, y);
+    const QPoint pointer = DesktopApp::pointer();
     // The veil is drawn at the first frame; the disc at the pointer stays clear.
     QTRY_VERIFY_WITH_TIMEOUT(windowImage(overlay->window).pixelColor(5, 5).alpha() > 0, kWait);
     const QImage own = windowImage(overlay->window);
@@ -235,10 +213,8 @@ void TestKwinApp::spotlightAndMagnifier() {
 // Q Button long: with no picture of the screen to draw on, the annotation does not open and a
 // notice says why; the show keeps the keyboard.
 void TestKwinApp::annotationSaysTheScreenCouldNotBePictured() {
-    Show show;
-    show.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&show));
-    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    DesktopShow show;
+    QVERIFY(show.open());
     m_app->chord(KEY_M);
     QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
     QVERIFY(!XTopLevels::findOfProgram(QX11Info::display(), "tavrio",

@@ -36,7 +36,21 @@ QProcessEnvironment DesktopSession::clientEnvironment() const {
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_wayland);
     env.insert(QStringLiteral("DISPLAY"), m_x);
     env.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    if (!m_xauthority.isEmpty())
+        env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
+    if (!m_bus.isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     return env;
+}
+
+void DesktopSession::forgetSession() {
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    m_folder.clear();
+    m_wayland.clear();
+    m_x.clear();
+    m_bus.clear();
+    m_xauthority.clear();
 }
 
 void DesktopSession::exportEnvironment() const {

@@ -49,8 +49,13 @@ protected:
     // size; stopInput() ends it.
     bool startInput(const QProcessEnvironment& env, int width, int height);
     void stopInput();
+    // Removes the session's folder and forgets what the session gave its clients.
+    void forgetSession();
 
+    QString m_folder; // the session's own folder, removed at the end
     QString m_wayland;
     QString m_x;
+    QString m_bus;        // its session bus, where it has one of its own
+    QString m_xauthority; // the X server's key, where it has one
     SessionProcess m_input;
 };

@@ -161,19 +161,11 @@ bool GnomeSession::start(int width, int height, QString* why) {
 QProcessEnvironment GnomeSession::clientEnvironment() const {
     QProcessEnvironment env = DesktopSession::clientEnvironment();
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
-    env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     return env;
 }
 
 void GnomeSession::stop() {
     stopInput();
     m_shell.end(10000);
-    if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
-    m_folder.clear();
-    m_wayland.clear();
-    m_x.clear();
-    m_bus.clear();
-    m_xauthority.clear();
+    forgetSession();
 }

@@ -148,20 +148,11 @@ QProcessEnvironment KwinSession::clientEnvironment() const {
     QProcessEnvironment env = DesktopSession::clientEnvironment();
     env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
     env.insert(QStringLiteral("KDE_FULL_SESSION"), QStringLiteral("true"));
-    if (!m_xauthority.isEmpty())
-        env.insert(QStringLiteral("XAUTHORITY"), m_xauthority);
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     return env;
 }
 
 void KwinSession::stop() {
     stopInput();
     m_kwin.end(10000);
-    if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
-    m_folder.clear();
-    m_wayland.clear();
-    m_x.clear();
-    m_bus.clear();
-    m_xauthority.clear();
+    forgetSession();
 }

@@ -25,8 +25,5 @@ public:
     QProcessEnvironment clientEnvironment() const override;
 
 private:
-    QString m_folder;
-    QString m_bus;
-    QString m_xauthority;
     SessionProcess m_kwin;
 };

@@ -135,9 +135,5 @@ void SwaySession::stop() {
             m_sway.waitForFinished(2000);
         }
     }
-    if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
-    m_folder.clear();
-    m_wayland.clear();
-    m_x.clear();
+    forgetSession();
 }

@@ -27,6 +27,5 @@ public:
     QProcessEnvironment clientEnvironment() const override;
 
 private:
-    QString m_folder;
     SessionProcess m_sway;
 };

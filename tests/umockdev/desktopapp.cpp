@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QX11Info>
 #include <QtTest>
 
@@ -11,6 +13,8 @@
 #include "support/desktopsession.h"
 #include "support/xtoplevels.h"
 
+#include <X11/Xlib.h>
+
 namespace {
 
 constexpr QSize kMainSize(999, 650);
@@ -18,6 +22,27 @@ constexpr QSize kBannerSize(300, 60);
 const std::vector<int> kChordKeys = {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT};
 
 } // namespace
+
+const QColor DesktopShow::kColour(30, 160, 30);
+
+DesktopShow::DesktopShow() {
+    // Headless compositors may draw the cursor into their pictures.
+    setCursor(Qt::BlankCursor);
+}
+
+bool DesktopShow::open() {
+    showFullScreen();
+    return QTest::qWaitForWindowExposed(this) &&
+           QTest::qWaitFor([this] { return isActiveWindow(); }, DesktopApp::kWait);
+}
+
+void DesktopShow::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), colour);
+}
+
+void DesktopShow::keyPressEvent(QKeyEvent* event) {
+    keys << event->key();
+}
 
 DesktopApp::DesktopApp()
     : m_bed(std::make_unique<EvdevTestbed>())
@@ -101,6 +126,15 @@ bool DesktopApp::answerInputNotice() {
         return false;
     XTopLevels::askToClose(display, notice());
     return QTest::qWaitFor([&] { return notice() == 0; }, kWait);
+}
+
+QPoint DesktopApp::pointer() {
+    Display* display = QX11Info::display();
+    Window root = 0, child = 0;
+    int x = -1, y = -1, wx = 0, wy = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    return QPoint(x, y);
 }
 
 QStringList DesktopApp::screenshots() const {

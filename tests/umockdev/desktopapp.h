@@ -7,12 +7,34 @@
 #include <memory>
 #include <vector>
 
+#include <QColor>
+#include <QList>
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
+#include <QWidget>
 
 #include "support/appsandbox.h"
 
 class DesktopSession;
+
+// The presentation the desktop tests show the program's tools over: one colour over the whole
+// screen, and the keys that reach it.
+class DesktopShow : public QWidget {
+public:
+    static const QColor kColour;
+
+    DesktopShow();
+    // Full screen and the active window, within the tests' wait.
+    bool open();
+
+    QList<int> keys;
+    QColor colour = kColour;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // The real program in a desktop session, as it starts at login there: it picks its platform
 // itself and hears the pen through the receiver's own node, simulated by umockdev. The process
@@ -45,6 +67,8 @@ public:
     // The notice the program shows at start when it found nothing to send keys and clicks
     // through: waits for it and answers it, as its user would. False when it did not show.
     bool answerInputNotice();
+    // Where the X server has the pointer.
+    static QPoint pointer();
     // The pictures the program saved in its home.
     QStringList screenshots() const;
     // SIGTERM ends it with 0. Fails the current test otherwise.

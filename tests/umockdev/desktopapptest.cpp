@@ -1,9 +1,6 @@
 #include "umockdev/desktopapptest.h"
 
 #include <QDir>
-#include <QKeyEvent>
-#include <QPainter>
-#include <QWidget>
 #include <QX11Info>
 #include <QtTest>
 
@@ -17,24 +14,9 @@
 namespace {
 
 constexpr int kWait = DesktopApp::kWait;
-const QColor kShow(30, 160, 30);
+const QColor& kShow = DesktopShow::kColour;
 const QColor kLaser(255, 22, 0);
 const QColor kRedPen(0xFF, 0x41, 0x41);
-
-// The presentation: one colour over the whole screen, and what reaches it.
-class Show : public QWidget {
-public:
-    Show() {
-        // Headless compositors may draw the cursor into their pictures.
-        setCursor(Qt::BlankCursor);
-    }
-    QList<int> keys;
-    QColor colour = kShow;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour); }
-    void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
-};
 
 } // namespace
 
@@ -72,15 +54,6 @@ bool DesktopAppTest::shows(QPoint at, QColor colour, bool equal) {
             return (seen == colour) == equal;
         },
         kWait);
-}
-
-QPoint DesktopAppTest::pointer() {
-    Display* display = QX11Info::display();
-    Window root = 0, child = 0;
-    int x = -1, y = -1, wx = 0, wy = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
-    return QPoint(x, y);
 }
 
 void DesktopAppTest::saveScreen(const QString& name) {
@@ -121,10 +94,8 @@ void DesktopAppTest::cleanup() {
 // Key 2 double picks the laser, Key 2 held shows it at the pointer, over a full-screen window
 // that keeps the keyboard, and letting go closes it.
 void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
-    Show show;
-    show.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&show));
-    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    DesktopShow show;
+    QVERIFY(show.open());
     const QPoint at(600, 400);
     QVERIFY(m_session->send(
         {"motion 300 300", QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
@@ -155,17 +126,20 @@ void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
     // compositor's own pointer with it: the next motion goes on from there.
     const QPoint edge(m_width - 1, moved.y()), inside(m_width - 4, moved.y());
     QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(edge.x()).arg(edge.y())}));
-    QTRY_COMPARE_WITH_TIMEOUT(pointer(), inside, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(DesktopApp::pointer(), inside, kWait);
     QTest::qWait(200);
     QVERIFY(m_session->send({QStringLiteral("rel -100 0")}));
     const QPoint back = inside - QPoint(100, 0), unclamped = edge - QPoint(100, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(pointer() == back || pointer() == unclamped, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(DesktopApp::pointer() == back || DesktopApp::pointer() == unclamped,
+                             kWait);
     if (!m_desktop.warpMovesThePointer)
         QEXPECT_FAIL("", qPrintable(m_desktop.warpMovesThePointerNot), Continue);
-    QCOMPARE(pointer(), back);
-    QVERIFY2(shows(pointer(), kLaser), qPrintable(m_seen));
+    QCOMPARE(DesktopApp::pointer(), back);
+    QVERIFY2(shows(DesktopApp::pointer(), kLaser), qPrintable(m_seen));
     // Where a virtual pointer moves only relatively, it learns where the warp put it.
-    QVERIFY(m_session->send({QStringLiteral("at %1 %2").arg(pointer().x()).arg(pointer().y())}));
+    QVERIFY(m_session->send({QStringLiteral("at %1 %2")
+                                 .arg(DesktopApp::pointer().x())
+                                 .arg(DesktopApp::pointer().y())}));
     // The show keeps the keyboard under the overlay.
     QVERIFY(m_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
     QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
@@ -181,10 +155,8 @@ void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
 // The next tool, the spotlight, veils the screen as it is now: what the show draws while it is
 // held shows through, dimmed outside the disc at the pointer.
 void DesktopAppTest::spotlightShowsTheLiveScreen() {
-    Show show;
-    show.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&show));
-    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    DesktopShow show;
+    QVERIFY(show.open());
     const QPoint at(500, 300), away(100, 650);
     QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
@@ -220,10 +192,8 @@ void DesktopAppTest::spotlightShowsTheLiveScreen() {
 // The magnifier after it shows the screen as it was when it opened: its ring around the pointer,
 // the rest unchanged, and the show changing underneath only seen once it has gone.
 void DesktopAppTest::magnifierShowsAFrozenPicture() {
-    Show show;
-    show.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&show));
-    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    DesktopShow show;
+    QVERIFY(show.open());
     const QPoint at(400, 300), away(100, 650);
     QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
@@ -264,10 +234,8 @@ void DesktopAppTest::magnifierShowsAFrozenPicture() {
 // Q Button long opens the annotation over the show, a drag draws on it, Q Button saves a
 // screenshot, and Q Button long closes it again.
 void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
-    Show show;
-    show.showFullScreen();
-    QVERIFY(QTest::qWaitForWindowExposed(&show));
-    QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
+    DesktopShow show;
+    QVERIFY(show.open());
     // Inside the exit button, right of the middle near the bottom edge.
     const QPoint exitButton(m_width / 2 + 80, m_height - 70);
     QVERIFY(m_session->send({"motion 100 100"}));

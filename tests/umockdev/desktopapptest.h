@@ -55,8 +55,6 @@ private:
     // tests' wait; m_seen then says what was seen last.
     bool shows(QPoint at, QColor colour, bool equal = true);
     void saveScreen(const QString& name);
-    // Where Xwayland has the pointer.
-    QPoint pointer();
 
     DesktopSession* m_session;
     QString m_error;
