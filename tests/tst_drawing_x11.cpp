@@ -103,6 +103,9 @@ void TestDrawingX11::initTestCase() {
     // before the screen is frozen under the overlay.
     QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, QSize(999, 650)), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(999, 650)), kWait);
+    // The banner maps a moment after the window hides: seen first, so that its wait cannot pass
+    // before it has come.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, QSize(300, 60)), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(300, 60)), kWait);
     QCOMPARE(m_app.state(), QProcess::Running);
 }

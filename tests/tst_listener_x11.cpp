@@ -157,6 +157,7 @@ private:
     bool settle(const Recorder& recorder) {
         const int before = recorder.sentinels;
         tap(kSentinelX);
+        ++m_sentinelsTapped;
         return QTest::qWaitFor([&] { return recorder.sentinels > before; }, kTimeoutMs);
     }
 
@@ -165,6 +166,7 @@ private:
     Display* m_display = nullptr;
     std::unique_ptr<CKeyboardHandler> m_handler;
     std::unique_ptr<Recorder> m_recorder;
+    int m_sentinelsTapped = 0;
 };
 
 void TestListenerX11::initTestCase() {
@@ -425,6 +427,8 @@ void TestListenerX11::listenerFailure() {
     const QByteArray port = portName("failure");
     std::unique_ptr<CKeyboardHandler> holder;
     std::unique_ptr<Recorder> holderRecorder;
+    // The sentinels tapped before the holder listened, which it never hears.
+    const int sentinelsBeforeHolder = m_sentinelsTapped;
     if (portTaken) {
         holder = std::make_unique<CKeyboardHandler>(port);
         holderRecorder = std::make_unique<Recorder>(*holder);
@@ -468,6 +472,11 @@ void TestListenerX11::listenerFailure() {
     }
 
     if (portTaken) {
+        // The holder's thread may still be behind with the taps above: once it has heard every
+        // sentinel since it started, nothing older can come after the clear.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return holderRecorder->sentinels == m_sentinelsTapped - sentinelsBeforeHolder; },
+            kTimeoutMs));
         holderRecorder->events.clear();
         tap(40);
         QVERIFY(settle(*holderRecorder));

@@ -115,6 +115,9 @@ void TestToolsX11::initTestCase() {
     // banner fades; neither may be in the frozen picture under a tool.
     QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(m_display, QSize(999, 650)), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(m_display, QSize(999, 650)), kWait);
+    // The banner maps a moment after the window hides: seen first, so that its wait cannot pass
+    // before it has come.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(m_display, QSize(300, 60)), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(m_display, QSize(300, 60)), kWait);
     QCOMPARE(m_app.state(), QProcess::Running);
 }
