@@ -38,7 +38,8 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
     setCursor(Qt::BlankCursor);
     layer = new QPixmap(screenWidth, screenHeight);
     layer->fill(Qt::transparent);
-    guardTimerId = startTimer(kGuardStepMs);
+    // Precise: a coarse timer may fire up to 5 % early, and the guard is a least time shown.
+    guardTimerId = startTimer(kGuardStepMs, Qt::PreciseTimer);
     frameTimerId = startTimer(kFrameMs);
     motionFilter.reset(
         CX11MotionFilter::create(this, [this](int x, int y) { emit pointerMoved(x, y); }));
