@@ -8,14 +8,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test || exit 1
 
 jobs=$(nproc)
-# The leak checker reads its suppressions when a process ends, also in tests that went on as
-# another account, which a checkout private to root keeps out: they get a copy they can read.
-lsan_supp=$(mktemp /tmp/tavrio-lsan-XXXXXX) || exit 1
-trap 'rm -f "$lsan_supp"' EXIT
-cp tests/lsan.supp "$lsan_supp" && chmod 644 "$lsan_supp" || exit 1
-sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
-    LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0"
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1)
+. scripts/test-builds.sh
 
 times=()
 failed=()
@@ -37,7 +30,7 @@ skipped() {
 }
 
 build_plain() {
-    cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+    cmake -S . -B build-test "${test_build_flags[@]}" &&
         cmake --build build-test -j"$jobs"
 }
 # The short runs prove the benchmarks still work; their figures are not judged here.
@@ -56,8 +49,7 @@ benchmarks() {
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer;
 # any report fails its test. Benchmarks are left out of this build.
 build_sanitize() {
-    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIO_SANITIZE=ON \
-        -DTAVRIO_BUILD_BENCH=OFF &&
+    cmake -S . -B build-sanitize "${sanitize_build_flags[@]}" &&
         cmake --build build-sanitize -j"$jobs"
 }
 suite_sanitize() {

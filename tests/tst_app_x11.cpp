@@ -250,7 +250,7 @@ void TestAppX11::sigtermEndsCleanly() {
     // would prove nothing: the kernel frees the name with its owner.
     QVERIFY(!stopPortIsFree());
     kill(pid_t(m_app.processId()), SIGTERM);
-    QVERIFY(m_app.waitForFinished(2000));
+    QVERIFY(m_app.waitForFinished(kWait));
     QCOMPARE(m_app.exitStatus(), QProcess::NormalExit);
     QVERIFY2(m_app.exitCode() == 0, m_app.readAllStandardError().right(3000).constData());
     QVERIFY(stopPortIsFree());

@@ -237,11 +237,11 @@ void TestSettingsWindowX11::pageComesAfterClicks() {
     if (tabAfterwards)
         XKeys::tap(display, kTab);
     XScreen::click(display, m_window.topLeft() + kPageButtons.value(page));
-    QTRY_VERIFY_WITH_TIMEOUT(titleBand() == expected, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(titleBand() == expected, kWait);
 
     // Still answering: it ends at once when asked to.
     kill(pid_t(m_app.processId()), SIGTERM);
-    QVERIFY(m_app.waitForFinished(2000));
+    QVERIFY(m_app.waitForFinished(kWait));
     QCOMPARE(m_app.exitCode(), 0);
 }
 
