@@ -2,7 +2,7 @@
 # sanitizer suite alike.
 
 # Line tables are all the sanitizers' reports and a profile need; full debug information makes
-# the builds a fifth slower.
+# the plain build take a fifth more CPU.
 test_build_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 sanitize_build_flags=("${test_build_flags[@]}" -DTAVRIO_SANITIZE=ON -DTAVRIO_BUILD_BENCH=OFF)
 
