@@ -105,6 +105,9 @@ private slots:
     void endsCleanly();
 
 private:
+    // Key 2 double: the next tool, whose name comes and goes.
+    bool nextTool();
+
     std::unique_ptr<DesktopApp> m_app;
 };
 
@@ -136,11 +139,9 @@ void TestKwinApp::heldKeyTwoShowsTheLaserAtThePointer() {
     QVERIFY(g_session->send(
         {"motion 300 300", QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
 
-    m_app->chord(KEY_K);
-    QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
+    QVERIFY(nextTool());
 
-    m_app->hold(KEY_G);
+    m_app->holdKeyTwo();
     QVERIFY(m_app->showsFullScreen(QSize(kWidth, kHeight)));
     const std::optional<XTopLevels::TopLevel> overlay = fullScreenOverlay();
     QVERIFY(overlay);
@@ -164,8 +165,7 @@ void TestKwinApp::heldKeyTwoShowsTheLaserAtThePointer() {
     // Translucent around the dot: the live screen shows through.
     QCOMPARE(windowPixel(overlay->window, pointer + QPoint(40, 0)).alpha(), 0);
 
-    m_app->letGo(KEY_G);
-    m_app->chord(KEY_S);
+    m_app->letGoKeyTwo();
     QTRY_VERIFY_WITH_TIMEOUT(!fullScreenOverlay(), kWait);
     QVERIFY(show.isActiveWindow());
 }
@@ -176,11 +176,9 @@ void TestKwinApp::heldKeyTwoShowsTheLaserAtThePointer() {
 void TestKwinApp::spotlightAndMagnifier() {
     DesktopShow show;
     QVERIFY(show.open());
-    m_app->chord(KEY_K); // laser to spotlight
-    QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
+    QVERIFY(nextTool()); // laser to spotlight
 
-    m_app->hold(KEY_G);
+    m_app->holdKeyTwo();
     QVERIFY(m_app->showsFullScreen(QSize(kWidth, kHeight)));
     const std::optional<XTopLevels::TopLevel> overlay = fullScreenOverlay();
     QVERIFY(overlay);
@@ -194,18 +192,14 @@ void TestKwinApp::spotlightAndMagnifier() {
     const QString shots = qEnvironmentVariable("TAVRIO_SCREENSHOT_DIR");
     if (!shots.isEmpty())
         own.save(shots + QStringLiteral("/kwin-spotlight-overlay.png"));
-    m_app->letGo(KEY_G);
-    m_app->chord(KEY_S);
+    m_app->letGoKeyTwo();
     QTRY_VERIFY_WITH_TIMEOUT(!fullScreenOverlay(), kWait);
 
-    m_app->chord(KEY_K); // spotlight to magnifier
-    QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
-    m_app->hold(KEY_G);
+    QVERIFY(nextTool()); // spotlight to magnifier
+    m_app->holdKeyTwo();
     QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
     QVERIFY(!fullScreenOverlay());
-    m_app->letGo(KEY_G);
-    m_app->chord(KEY_S);
+    m_app->letGoKeyTwo();
     QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
     QVERIFY(show.isActiveWindow());
 }
@@ -222,6 +216,12 @@ void TestKwinApp::annotationSaysTheScreenCouldNotBePictured() {
     QTRY_VERIFY_WITH_TIMEOUT(!noticeShows(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(show.isActiveWindow(), kWait);
     QVERIFY(m_app->screenshots().isEmpty());
+}
+
+bool TestKwinApp::nextTool() {
+    m_app->chord(KEY_K);
+    return QTest::qWaitFor(noticeShows, kWait) &&
+           QTest::qWaitFor([] { return !noticeShows(); }, kWait);
 }
 
 void TestKwinApp::endsCleanly() {

@@ -92,16 +92,17 @@ void DesktopApp::chord(int key) {
     m_bed->chord(m_receiver.keys(), codes);
 }
 
-void DesktopApp::hold(int key) {
+void DesktopApp::holdKeyTwo() {
     for (int code : kChordKeys)
         m_bed->key(m_receiver.keys(), code, 1);
-    m_bed->key(m_receiver.keys(), key, 1);
+    m_bed->key(m_receiver.keys(), KEY_G, 1);
 }
 
-void DesktopApp::letGo(int key) {
-    m_bed->key(m_receiver.keys(), key, 0);
+void DesktopApp::letGoKeyTwo() {
+    m_bed->key(m_receiver.keys(), KEY_G, 0);
     for (auto code = kChordKeys.rbegin(); code != kChordKeys.rend(); ++code)
         m_bed->key(m_receiver.keys(), *code, 0);
+    chord(KEY_S);
 }
 
 bool DesktopApp::showsFullScreen(QSize screen) {

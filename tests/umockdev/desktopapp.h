@@ -57,9 +57,10 @@ public:
                const std::function<void()>& seen = {});
     // The pen's chord ending in that key, as the receiver sends it: pressed and let go.
     void chord(int key);
-    // The chord's keys down and staying down, or let go.
-    void hold(int key);
-    void letGo(int key);
+    // Key 2 held: its chord's keys go down and stay down.
+    void holdKeyTwo();
+    // Key 2 let go: its chord's keys come up, then the pen sends its release chord.
+    void letGoKeyTwo();
     // Whether a full-screen window of the program is viewable within the wait. Asked of the X
     // server: a test that took pictures of the screen meanwhile could make the program's own
     // fail (GNOME Shell takes one at a time from its portal).

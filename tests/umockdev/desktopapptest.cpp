@@ -56,6 +56,17 @@ bool DesktopAppTest::shows(QPoint at, QColor colour, bool equal) {
         kWait);
 }
 
+bool DesktopAppTest::nextTool(const QString& shot) {
+    m_app->chord(KEY_K);
+    // The tool's name shows in the middle of the screen, above the show, and goes.
+    const QPoint middle(m_width / 2, m_height / 2);
+    if (!shows(middle, kShow, false))
+        return false;
+    if (!shot.isEmpty())
+        saveScreen(shot);
+    return shows(middle, kShow);
+}
+
 void DesktopAppTest::saveScreen(const QString& name) {
     screen().save(QStringLiteral("%1/%2-%3.png").arg(m_shots, m_desktop.name, name));
 }
@@ -101,15 +112,10 @@ void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
         {"motion 300 300", QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
 
-    m_app->chord(KEY_K);
-    // The tool's name shows in the middle of the screen, above the show.
-    const QPoint middle(m_width / 2, m_height / 2);
-    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
-    saveScreen(QStringLiteral("tool-notice"));
-    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+    QVERIFY2(nextTool(QStringLiteral("tool-notice")), qPrintable(m_seen));
 
     // Key 2 held: the chord goes down and stays down.
-    m_app->hold(KEY_G);
+    m_app->holdKeyTwo();
     QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
     QVERIFY2(shows(at, kLaser), qPrintable(m_seen));
     const QImage shown = screen();
@@ -145,8 +151,7 @@ void DesktopAppTest::heldKeyTwoShowsTheToolOverAShow() {
     QTRY_COMPARE_WITH_TIMEOUT(show.keys, QList<int>{Qt::Key_PageDown}, kWait);
     QVERIFY(show.isActiveWindow());
 
-    m_app->letGo(KEY_G);
-    m_app->chord(KEY_S);
+    m_app->letGoKeyTwo();
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
     saveScreen(QStringLiteral("closed"));
     QVERIFY(show.isActiveWindow());
@@ -160,12 +165,9 @@ void DesktopAppTest::spotlightShowsTheLiveScreen() {
     const QPoint at(500, 300), away(100, 650);
     QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
-    m_app->chord(KEY_K); // laser to spotlight
-    const QPoint middle(m_width / 2, m_height / 2);
-    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
-    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+    QVERIFY2(nextTool(), qPrintable(m_seen)); // laser to spotlight
 
-    m_app->hold(KEY_G);
+    m_app->holdKeyTwo();
     QVERIFY2(shows(away, kShow, false), qPrintable(m_seen));
     const QColor veiled = pixel(away);
     QVERIFY2(veiled.green() < kShow.green(), qPrintable(veiled.name()));
@@ -184,8 +186,7 @@ void DesktopAppTest::spotlightShowsTheLiveScreen() {
     saveScreen(QStringLiteral("spotlight"));
     QVERIFY(show.isActiveWindow());
 
-    m_app->letGo(KEY_G);
-    m_app->chord(KEY_S);
+    m_app->letGoKeyTwo();
     QVERIFY2(shows(away, slide), qPrintable(m_seen));
 }
 
@@ -197,12 +198,9 @@ void DesktopAppTest::magnifierShowsAFrozenPicture() {
     const QPoint at(400, 300), away(100, 650);
     QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
     QVERIFY2(shows(at, kShow), qPrintable(m_seen));
-    m_app->chord(KEY_K); // spotlight to magnifier
-    const QPoint middle(m_width / 2, m_height / 2);
-    QVERIFY2(shows(middle, kShow, false), qPrintable(m_seen));
-    QVERIFY2(shows(middle, kShow), qPrintable(m_seen));
+    QVERIFY2(nextTool(), qPrintable(m_seen)); // spotlight to magnifier
 
-    m_app->hold(KEY_G);
+    m_app->holdKeyTwo();
     // Its window first, asked of the X server: the test's own pictures could spoil the
     // program's (GNOME Shell takes one at a time).
     QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
@@ -226,8 +224,7 @@ void DesktopAppTest::magnifierShowsAFrozenPicture() {
     QCOMPARE(pixel(away), kShow);
     QVERIFY(show.isActiveWindow());
 
-    m_app->letGo(KEY_G);
-    m_app->chord(KEY_S);
+    m_app->letGoKeyTwo();
     QVERIFY2(shows(away, show.colour), qPrintable(m_seen));
 }
 

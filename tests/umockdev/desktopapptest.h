@@ -55,6 +55,9 @@ private:
     // tests' wait; m_seen then says what was seen last.
     bool shows(QPoint at, QColor colour, bool equal = true);
     void saveScreen(const QString& name);
+    // Key 2 double: the next tool, whose name comes and goes over the show (saved as `shot`
+    // while it shows, when given). False when it did not; m_seen then says what was seen.
+    bool nextTool(const QString& shot = QString());
 
     DesktopSession* m_session;
     QString m_error;
