@@ -51,12 +51,24 @@ echo "\$DBUS_SESSION_BUS_ADDRESS" > $G/bus
 exec gnome-shell --headless --wayland --wayland-display=gnome-test-0 --virtual-monitor 1920x1080 > $G/compositor.log 2>&1
 EOI
 chmod 755 "$G/inner.sh"
-t0=$(date +%s.%N)
-setsid env -i PATH=/usr/bin:/bin HOME="$G/home" XDG_RUNTIME_DIR="$G/rt" \
-    setpriv --reuid=65534 --regid=65534 --clear-groups dbus-run-session -- "$G/inner.sh" \
-    > "$G/outer.log" 2>&1 < /dev/null &
-pids+=($!)
-if wait_for 'grep -q "GNOME Shell started" "$G/compositor.log" 2>/dev/null'; then
+start_gnome() {
+    rm -f "$G/compositor.log" "$G/rt/system_bus" "$G"/rt/.mutter-Xwaylandauth.*
+    t0=$(date +%s.%N)
+    setsid env -i PATH=/usr/bin:/bin HOME="$G/home" XDG_RUNTIME_DIR="$G/rt" \
+        setpriv --reuid=65534 --regid=65534 --clear-groups dbus-run-session -- "$G/inner.sh" \
+        > "$G/outer.log" 2>&1 < /dev/null &
+    pids+=($!)
+    wait_for 'grep -q "GNOME Shell started" "$G/compositor.log" 2>/dev/null'
+}
+# Now and then GNOME Shell stops short of its start in this mocked session, even on an idle
+# machine: such a start is told, ended and made once more.
+if ! start_gnome; then
+    echo "gnome-shell did not start; once more. The end of its log:"
+    tail -15 "$G/compositor.log" | awk '{ print "    " $0 }'
+    cleanup; pids=()
+    start_gnome
+fi
+if grep -q "GNOME Shell started" "$G/compositor.log" 2>/dev/null; then
     echo "gnome-shell up in $(awk "BEGIN { print $(date +%s.%N) - $t0 }") s"
     XDISP=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$G/compositor.log" | head -1)
     in_gnome() { env -i PATH=/usr/bin:/bin HOME="$G/home" XDG_RUNTIME_DIR="$G/rt" \
