@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QEvent>
 
-#include "app/cplatformchoice.h"
+#include "platform/csession.h"
 
 CInputNotice::CInputNotice(bool xwayland, QWidget* parent)
     : QMessageBox(parent)
@@ -15,7 +15,7 @@ CInputNotice::CInputNotice(bool xwayland, QWidget* parent)
     retranslate();
 }
 
-std::unique_ptr<CInputNotice> CInputNotice::showIfMissing(const CPlatformChoice& platform) {
+std::unique_ptr<CInputNotice> CInputNotice::showIfMissing(const CSession& platform) {
     // An X11 session always has the server's own way in.
     if (!platform.isWayland() || !platform.inputMechanism().isEmpty())
         return nullptr;

@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-class CPlatformChoice;
+class CSession;
 
 // The notice at start in a Wayland session where nothing could be opened to send clicks and
 // slide-show keys to every program: the pen's tools still work, its presentation keys reach X
@@ -16,7 +16,7 @@ public:
     explicit CInputNotice(bool xwayland, QWidget* parent = nullptr);
 
     // Shown when the choice found nothing to send input through; null when it has something.
-    static std::unique_ptr<CInputNotice> showIfMissing(const CPlatformChoice& platform);
+    static std::unique_ptr<CInputNotice> showIfMissing(const CSession& platform);
 
 protected:
     void changeEvent(QEvent* event) override;

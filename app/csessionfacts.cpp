@@ -96,16 +96,16 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             input = kByFakeInput;
         add(Need::SendInput, input != kInputOnWayland, kSendInput, input);
         switch (session.grabber) {
-        case CPlatformChoice::Grabber::WlrScreencopy:
+        case CSession::Grabber::WlrScreencopy:
             add(Need::PictureScreen, true, kPictureScreen, kByScreencopy);
             break;
-        case CPlatformChoice::Grabber::KWinThenPortal:
+        case CSession::Grabber::KWinThenPortal:
             add(Need::PictureScreen, true, kPictureScreen, kByKWin);
             break;
-        case CPlatformChoice::Grabber::Portal:
+        case CSession::Grabber::Portal:
             add(Need::PictureScreen, true, kPictureScreen, kByPortal);
             break;
-        case CPlatformChoice::Grabber::X11:
+        case CSession::Grabber::X11:
             // An X client's own grab, which Xwayland answers with black.
             add(Need::PictureScreen, false, kPictureScreen, kScreenOnWayland);
             break;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "app/cplatformchoice.h"
+#include "platform/csession.h"
 
 typedef struct _XDisplay Display;
 
@@ -44,7 +44,7 @@ public:
         // Wayland: the device that sends keys and clicks ("uinput", "wlr-virtual-input",
         // "kde-fake-input"; empty when there is none) and where pictures come from.
         QString inputMechanism;
-        CPlatformChoice::Grabber grabber = CPlatformChoice::Grabber::X11;
+        CSession::Grabber grabber = CSession::Grabber::X11;
     };
 
     static CSessionFacts of(const Session& session);

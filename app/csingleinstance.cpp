@@ -15,7 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "input/cruntimedir.h"
+#include "platform/ipc/cruntimedir.h"
 
 namespace {
 

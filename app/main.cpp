@@ -12,12 +12,12 @@
 #include <QQuickWidget>
 #include <QX11Info>
 
-#include "app/cdisplayloss.h"
+#include "platform/x11/cdisplayloss.h"
 #include "app/capturenotice.h"
 #include "app/cinputnotice.h"
 #include "app/ccapturestatus.h"
 #include "app/ccommandline.h"
-#include "app/cplatformchoice.h"
+#include "platform/csession.h"
 #include "app/cqtsetup.h"
 #include "app/cquitsignalwatcher.h"
 #include "app/csessionfacts.h"
@@ -27,9 +27,9 @@
 #include "app/dockclickhandler.h"
 #include "control/mainwindow.h"
 #include "input/ckeyboardhandler.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "input/ckeyboardmessage.h"
-#include "input/cmessageport.h"
+#include "platform/ipc/cmessageport.h"
 #include "settings/orvotoolxmlclass.h"
 
 // Last: Xlib defines macros (Status, Bool) that break Qt headers included after it.
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     }
 
     // Decided before Qt starts, which needs to be told the platform for our windows.
-    CPlatformChoice platform(QProcessEnvironment::systemEnvironment());
+    CSession platform(QProcessEnvironment::systemEnvironment());
     platform.prepareQt();
     if (!displayReachable())
         return 1;

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "control/cx11screengrabber.h"
+#include "platform/x11/cx11screengrabber.h"
 #include "control/mainwindow.h"
 #include "bench/percentile.h"
 #include "overlays/cstroke.h"

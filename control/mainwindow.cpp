@@ -14,7 +14,7 @@
 
 #include "control/windowgeometry.h"
 #include "input/ckeyboardhandler.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "overlays/promptwindow.h"
 #include "settings/orvotoolxmlclass.h"
 #include "ui_mainwindow.h"

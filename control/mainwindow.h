@@ -11,7 +11,7 @@
 #include <QVariant>
 
 #include "control/ccolorscale.h"
-#include "control/iscreengrabber.h"
+#include "platform/iscreengrabber.h"
 #include "overlays/promptwindow.h"
 
 class CKeyboardHandler;

@@ -6,8 +6,8 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "input/ckeyboardlistenerx11.h"
-#include "input/iinputinjector.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
+#include "platform/iinputinjector.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {

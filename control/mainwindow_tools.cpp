@@ -10,10 +10,10 @@
 #include <malloc.h>
 #endif
 
-#include "control/cx11screengrabber.h"
-#include "app/cplatformchoice.h"
+#include "platform/x11/cx11screengrabber.h"
+#include "platform/csession.h"
 #include "input/ckeyboardhandler.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
 #include "overlays/noticewindow.h"
@@ -32,7 +32,7 @@ constexpr int kRefocusDelayMs = 1000;
 // Where tool overlays never take the keyboard (kept out of the window manager's hands and shown
 // without activation), nothing has to be given back after them.
 bool toolsTakeKeyboard() {
-    return CPlatformChoice::current().overlaysTakeKeyboard;
+    return CSession::current().overlaysTakeKeyboard;
 }
 
 bool toolEnabled(int tool) {
@@ -189,7 +189,7 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     // Where the compositor blends it over the live screen, a tool that shows no pixels of the
     // screen itself needs no picture and shows at once. Nor could it take one afterwards: a
     // picture taken while it shows holds its own veil or dot.
-    if (CPlatformChoice::current().overlaysSeeThrough && !overlay->needsFrozenPicture()) {
+    if (CSession::current().overlaysSeeThrough && !overlay->needsFrozenPicture()) {
         overlay->showOverLiveScreen();
         overlay->SetMousePress(true);
         overlay->show();

@@ -7,8 +7,8 @@
 
 #include <pthread.h>
 
-#include "input/ckeyboardlistenerevdev.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/evdev/ckeyboardlistenerevdev.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 
 namespace {
 

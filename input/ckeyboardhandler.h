@@ -8,7 +8,7 @@
 
 #include "input/canykeyboardkiller.h"
 #include "input/ckeyboardmessage.h"
-#include "input/cmessageport.h"
+#include "platform/ipc/cmessageport.h"
 
 // Owns the listener thread: starts it, re-emits its key and mouse records on the GUI thread as
 // integer signals, and stops and joins it when destroyed. When the listener cannot start the

@@ -1,4 +1,4 @@
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 
-#include "input/cxtestinjector.h"
+#include "platform/x11/cxtestinjector.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTimerEvent>
 #include <QX11Info>
 
-#include "overlays/cscreenrepaintwatch.h"
+#include "platform/x11/cscreenrepaintwatch.h"
 #include "overlays/screengeometry.h"
 
 #include <X11/Xlib.h>

@@ -1,6 +1,6 @@
 #include "overlays/tooloverlay.h"
 
-#include "overlays/cx11motionfilter.h"
+#include "platform/x11/cx11motionfilter.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@
 #include <QPalette>
 #include <QTimerEvent>
 
-#include "app/cplatformchoice.h"
+#include "platform/csession.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
     // Tool keeps the overlay off the task bar. Under Xwayland it is out of the window manager's
     // hands, above a full-screen presentation, which keeps the keyboard.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   CPlatformChoice::overlayFlags());
-    setAttribute(Qt::WA_ShowWithoutActivating, !CPlatformChoice::current().overlaysTakeKeyboard);
+                   CSession::overlayFlags());
+    setAttribute(Qt::WA_ShowWithoutActivating, !CSession::current().overlaysTakeKeyboard);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_MouseTracking);
     setCursor(Qt::BlankCursor);

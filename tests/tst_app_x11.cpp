@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "input/ckeyboardhandler.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/xkeys.h"
 #include "support/xtestapplication.h"

@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "app/ccommandline.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "support/appsandbox.h"
 #include "support/xtoplevels.h"
 #include "support/xvfbserver.h"

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "control/mainwindow.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/recordinginjector.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "control/mainwindow.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "overlays/blackboardform.h"
 #include "overlays/cstroke.h"
 #include "overlays/cstrokehistory.h"

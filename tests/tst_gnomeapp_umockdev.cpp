@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "control/cportalscreengrabber.h"
+#include "platform/portal/cportalscreengrabber.h"
 #include "support/gnomesession.h"
 #include "support/sessionaccount.h"
 

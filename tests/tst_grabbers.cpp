@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "control/ckwinscreengrabber.h"
-#include "control/cportalscreengrabber.h"
-#include "control/grabgeometry.h"
+#include "platform/kde/ckwinscreengrabber.h"
+#include "platform/portal/cportalscreengrabber.h"
+#include "platform/grabgeometry.h"
 #include "support/privatebus.h"
 
 namespace {

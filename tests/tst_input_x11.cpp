@@ -14,9 +14,9 @@
 #include <QtTest>
 
 #include "control/mainwindow.h"
-#include "input/ckeyboardlistenerx11.h"
-#include "input/cxtestinjector.h"
-#include "input/iinputinjector.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
+#include "platform/x11/cxtestinjector.h"
+#include "platform/iinputinjector.h"
 #include "support/xkeys.h"
 #include "support/xtestapplication.h"
 

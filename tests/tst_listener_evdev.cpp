@@ -19,7 +19,7 @@
 #include "app/ctrayicon.h"
 #include "device/usbwatcher.h"
 #include "input/ckeyboardhandler.h"
-#include "input/cmessageport.h"
+#include "platform/ipc/cmessageport.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
 #include "support/listenerthreads.h"

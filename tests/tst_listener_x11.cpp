@@ -16,9 +16,9 @@
 #include <QtTest>
 
 #include "input/ckeyboardhandler.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "input/ckeyboardmessage.h"
-#include "input/cmessageport.h"
+#include "platform/ipc/cmessageport.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
 #include "support/listenerthreads.h"

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "overlays/colorvalue.h"
-#include "overlays/cx11motionfilter.h"
+#include "platform/x11/cx11motionfilter.h"
 #include "overlays/screengeometry.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"

@@ -1,17 +1,17 @@
 #include <QtTest>
 
 #include "app/cinputnotice.h"
-#include "app/cplatformchoice.h"
+#include "platform/csession.h"
 #include "overlays/lightpen.h"
 
 namespace {
 
-using Choice = CPlatformChoice;
-using Grabber = CPlatformChoice::Grabber;
+using Choice = CSession;
+using Grabber = CSession::Grabber;
 
 } // namespace
 
-Q_DECLARE_METATYPE(CPlatformChoice::Grabber)
+Q_DECLARE_METATYPE(CSession::Grabber)
 
 // One decision about the session, from its variables and what its compositor offers, and what
 // the windows and the about panel make of it.

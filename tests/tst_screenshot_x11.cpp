@@ -18,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "control/cx11screengrabber.h"
+#include "platform/x11/cx11screengrabber.h"
 #include "control/mainwindow.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow.h"

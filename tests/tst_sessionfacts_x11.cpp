@@ -127,7 +127,7 @@ void TestSessionFactsX11::facts_data() {
     Session sway = session(true, true, true, true);
     sway.hearsReceiver = true;
     sway.inputMechanism = QStringLiteral("uinput");
-    sway.grabber = CPlatformChoice::Grabber::WlrScreencopy;
+    sway.grabber = CSession::Grabber::WlrScreencopy;
     QTest::newRow("sway with the uinput rule") << sway << "+++"
                                                << "接收器自己的输入设备"
                                                << "/dev/uinput"
@@ -139,7 +139,7 @@ void TestSessionFactsX11::facts_data() {
                                                   << "wlr-screencopy";
     Session kde = sway;
     kde.inputMechanism = QStringLiteral("kde-fake-input");
-    kde.grabber = CPlatformChoice::Grabber::KWinThenPortal;
+    kde.grabber = CSession::Grabber::KWinThenPortal;
     QTest::newRow("KDE without the uinput rule") << kde << "+++"
                                                  << "接收器自己的输入设备"
                                                  << "KWin 的模拟输入"
@@ -148,7 +148,7 @@ void TestSessionFactsX11::facts_data() {
     // only, while the tools and the pictures still work.
     Session gnome = sway;
     gnome.inputMechanism.clear();
-    gnome.grabber = CPlatformChoice::Grabber::Portal;
+    gnome.grabber = CSession::Grabber::Portal;
     QTest::newRow("GNOME without the uinput rule") << gnome << "+-+"
                                                    << "接收器自己的输入设备"
                                                    << "安装 uinput 规则"
@@ -260,7 +260,7 @@ void TestSessionFactsX11::dialogPictures() {
     if (desktopMechanisms) {
         found.hearsReceiver = true;
         found.inputMechanism = QStringLiteral("wlr-virtual-input");
-        found.grabber = CPlatformChoice::Grabber::WlrScreencopy;
+        found.grabber = CSession::Grabber::WlrScreencopy;
     }
     const CSessionFacts facts = CSessionFacts::of(found);
     QCOMPARE(facts.allMet(), !wayland || desktopMechanisms);

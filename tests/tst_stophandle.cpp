@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "input/canykeyboardkiller.h"
-#include "input/cmessageport.h"
-#include "input/cruntimedir.h"
+#include "platform/ipc/cmessageport.h"
+#include "platform/ipc/cruntimedir.h"
 
 #include <fcntl.h>
 #include <pwd.h>

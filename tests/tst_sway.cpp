@@ -11,8 +11,8 @@
 
 #include <linux/input-event-codes.h>
 
-#include "control/cwlrscreencopygrabber.h"
-#include "input/cwlrvirtualinjector.h"
+#include "platform/wayland/cwlrscreencopygrabber.h"
+#include "platform/wayland/cwlrvirtualinjector.h"
 #include "support/impressdeck.h"
 #include "support/swaysession.h"
 

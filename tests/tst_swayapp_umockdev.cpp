@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "control/cwlrscreencopygrabber.h"
+#include "platform/wayland/cwlrscreencopygrabber.h"
 #include "support/swaysession.h"
 
 // The real program in a Wayland session (headless sway, Xwayland), as it starts at login there:

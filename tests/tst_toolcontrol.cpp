@@ -4,9 +4,9 @@
 #include <QAbstractEventDispatcher>
 #include <QtTest>
 
-#include "app/cplatformchoice.h"
+#include "platform/csession.h"
 #include "control/mainwindow.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
 #include "overlays/screengeometry.h"
@@ -87,9 +87,9 @@ private slots:
         OrvoToolXmlClass::Language = 0;
         OrvoToolXmlClass::bRdioModestyle = 1;
         CKeyboardListenerX11::EnterPPT = false;
-        CPlatformChoice(CPlatformChoice::Decision()).prepareQt();
+        CSession(CSession::Decision()).prepareQt();
     }
-    void cleanupTestCase() { CPlatformChoice(CPlatformChoice::Decision()).prepareQt(); }
+    void cleanupTestCase() { CSession(CSession::Decision()).prepareQt(); }
 
     void toolCycle_data();
     void toolCycle();
@@ -506,11 +506,11 @@ void TestToolControl::seeThroughSessionShowsAtOnce() {
     QFETCH(int, tool);
     QFETCH(bool, answers);
     QFETCH(bool, live);
-    CPlatformChoice::Decision wayland;
-    wayland.session = CPlatformChoice::Session::Wayland;
+    CSession::Decision wayland;
+    wayland.session = CSession::Session::Wayland;
     wayland.xwayland = true;
     wayland.overlaysSeeThrough = true;
-    CPlatformChoice(wayland).prepareQt();
+    CSession(wayland).prepareQt();
     enableTools("1111");
     TestWindow w;
     w.currentTool = tool;

@@ -9,7 +9,7 @@
 
 #include <linux/uinput.h>
 
-#include "input/cuinputinjector.h"
+#include "platform/evdev/cuinputinjector.h"
 
 namespace {
 

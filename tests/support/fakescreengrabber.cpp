@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "control/cpendinggrab.h"
+#include "platform/cpendinggrab.h"
 
 FakeScreenGrabber::FakeScreenGrabber(QColor c, bool a)
     : colour(c)

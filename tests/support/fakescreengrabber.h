@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QVector>
 
-#include "control/iscreengrabber.h"
+#include "platform/iscreengrabber.h"
 
 // A session's grabber as the tests need it: answers from the event loop with a picture of one
 // colour at the requested size, or with none; keeps the requests it saw.

@@ -1,6 +1,6 @@
 #include "support/recordinginjector.h"
 
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 
 RecordingInjector::RecordingInjector() {
     CKeyboardListenerX11::setInjector(this);

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-#include "input/iinputinjector.h"
+#include "platform/iinputinjector.h"
 
 // Writes down every synthetic event instead of sending it, one line each:
 // "move X,Y", "button down", "button up", "key CODE down", "key CODE up",

@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "app/cqtsetup.h"
-#include "input/ckeyboardlistenerx11.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
 
 // Last: Xlib's macros break Qt headers included after it.
 #include <X11/Xlib.h>

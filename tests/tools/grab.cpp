@@ -10,9 +10,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "control/ckwinscreengrabber.h"
-#include "control/cportalscreengrabber.h"
-#include "control/cwlrscreencopygrabber.h"
+#include "platform/kde/ckwinscreengrabber.h"
+#include "platform/portal/cportalscreengrabber.h"
+#include "platform/wayland/cwlrscreencopygrabber.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -17,8 +17,8 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 
-#include "input/ckdefakeinputinjector.h"
-#include "input/cwlrvirtualinjector.h"
+#include "platform/kde/ckdefakeinputinjector.h"
+#include "platform/wayland/cwlrvirtualinjector.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QString>
 
-#include "control/iscreengrabber.h"
+#include "platform/iscreengrabber.h"
 
 class DesktopSession;
 

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <future>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QObject>
+
+#include "input/canykeyboardkiller.h"
+#include "platform/evdev/cevdevnode.h"
+#include "platform/x11/ckeyboardlistenerx11.h"
+#include "input/ckeyboardmessage.h"
+#include "platform/ipc/cmessageport.h"
+
+struct udev;
+struct udev_device;
+struct udev_monitor;
+
+// Listen-only capture of the pen's keys from its receiver's own input nodes (evdev), so the pen
+// is heard in every session, a Wayland one included, while the desktop goes on getting each
+// event. Only the receiver is heard, never the user's keyboard, and no pointer motion is
+// reported. Keys are reported in the macOS numbering, as the X listener reports them.
+//
+// The receiver's nodes are found through udev: the event nodes whose USB device has the
+// receiver's ids. They are opened when the listener starts and whenever udev announces one, and
+// closed when it is removed; a receiver that is not plugged in is no failure.
+class CKeyboardListenerEvdev : public QObject {
+    Q_OBJECT
+public:
+    // Opens the stop port and the watch on udev, then the receiver's nodes that are there, and
+    // fulfils promise with the stop handle. Throws std::runtime_error when the port or udev
+    // cannot be had; whatever was made is freed again.
+    explicit CKeyboardListenerEvdev(
+        std::promise<CAnyKeyboardKiller> promise,
+        const QByteArray& portName = CKeyboardListenerX11::defaultPortName());
+    ~CKeyboardListenerEvdev() override;
+
+    // Reports the receiver's keys until a stop request of this user arrives; returns 0. Motion
+    // requests are taken and ignored. Waits in one poll() without a timeout.
+    int exec();
+
+    // Whether device is an event node of the pen's receiver.
+    static bool isReceiverNode(udev_device* device);
+
+signals:
+    void signalKeyboardMessage(CKeyboardMessage message);
+    // Whether every receiver node that is there could be opened; sent when that changes (it is
+    // true at start).
+    void signalReceiverReadable(bool readable);
+
+private:
+    struct UdevUnref {
+        void operator()(udev* u) const;
+        void operator()(udev_monitor* m) const;
+    };
+
+    void OpenNode(udev_device* device);
+    void CloseNode(const std::string& syspath);
+    void ReadMonitor();
+    // Serves the pending requests of the stop port; true when one of them asks to stop.
+    bool MessagePortCallback();
+    void Report(const CEvdevNode::Changes& changes);
+    void ReportReadable();
+
+    CMessagePort messagePort;
+    std::unique_ptr<udev, UdevUnref> m_udev;
+    std::unique_ptr<udev_monitor, UdevUnref> m_monitor;
+    std::vector<std::unique_ptr<CEvdevNode>> m_nodes;
+    // Receiver nodes by syspath that could not be opened for lack of access.
+    std::set<std::string> m_unreadable;
+    // Keys found held while the constructor opened the nodes, before anyone could be
+    // connected; exec() reports them first.
+    std::vector<CKeyboardMessage> m_early;
+    bool m_running = false;
+    bool m_reportedReadable = true;
+};

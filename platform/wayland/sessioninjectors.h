@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+#include "platform/evdev/cevdevcodeinjector.h"
+
+// The keys-and-clicks device of a Wayland session, the best one it allows: the kernel's uinput
+// (every desktop; needs /dev/uinput writable), else the wlroots virtual devices (sway and other
+// wlroots desktops, no privilege), else KWin's fake input (the installed desktop file names it).
+namespace SessionInjectors {
+
+struct Choice {
+    std::unique_ptr<CEvdevCodeInjector> injector; // null: no way to send input in this session
+    QString mechanism;                            // "uinput", "wlr-virtual-input", "kde-fake-input"
+};
+
+Choice open();
+
+} // namespace SessionInjectors

@@ -1,0 +1,234 @@
+#include "platform/x11/cx11screengrabber.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QX11Info>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include "platform/cpendinggrab.h"
+#include "overlays/screengeometry.h"
+
+// Last: Xlib's macros break Qt headers included after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+
+namespace {
+
+void detachSegment(void* memory) {
+    shmdt(memory);
+}
+
+// Set while a shared grab runs: the server refuses a segment it cannot reach (a remote
+// display), and Xlib's own handler would end the program for it.
+bool sharedFailed = false;
+
+int noteSharedError(Display*, XErrorEvent*) {
+    sharedFailed = true;
+    return 0;
+}
+
+// The grab threads' connections learn of their failures (a segment the server cannot reach)
+// from the failed replies; Xlib's default handler would end the program for the errors that
+// come with them. Errors of every other connection go where they went before.
+std::mutex quietLock;
+std::vector<Display*> quietDisplays;
+XErrorHandler handlerBefore = nullptr;
+
+int passOnOthersErrors(Display* display, XErrorEvent* event) {
+    {
+        const std::lock_guard<std::mutex> lock(quietLock);
+        if (std::find(quietDisplays.begin(), quietDisplays.end(), display) != quietDisplays.end())
+            return 0;
+    }
+    return handlerBefore ? handlerBefore(display, event) : 0;
+}
+
+void setQuiet(Display* display, bool quiet) {
+    const std::lock_guard<std::mutex> lock(quietLock);
+    if (quiet)
+        quietDisplays.push_back(display);
+    else
+        quietDisplays.erase(std::remove(quietDisplays.begin(), quietDisplays.end(), display),
+                            quietDisplays.end());
+}
+
+} // namespace
+
+CX11ScreenGrabber::CX11ScreenGrabber(Display* display)
+    : m_display(display) {
+    if (!m_display && QX11Info::isPlatformX11())
+        m_display = QX11Info::display();
+    if (!m_display || !XShmQueryExtension(m_display)) {
+        m_sharedWorks = false;
+        return;
+    }
+    m_displayName = DisplayString(m_display);
+    static std::once_flag installed;
+    std::call_once(installed, [] { handlerBefore = XSetErrorHandler(passOnOthersErrors); });
+    m_thread.setObjectName(QStringLiteral("screen grab"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+CX11ScreenGrabber::~CX11ScreenGrabber() {
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+    if (m_threadDisplay) {
+        XCloseDisplay(m_threadDisplay);
+        setQuiet(m_threadDisplay, false);
+    }
+}
+
+QString CX11ScreenGrabber::mechanism() const {
+    return m_sharedWorks ? QStringLiteral("x11-shm") : QStringLiteral("x11");
+}
+
+void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
+    auto pending = CPendingGrab::start(context, std::move(done), kScreenGrabTimeoutMs);
+    if (!m_sharedWorks) {
+        CPendingGrab::finishLater(pending, grabPlain(area));
+        return;
+    }
+    const QRect device = primaryLogicalToDevice(area);
+    // What this connection has asked for (windows hidden before the grab) is done before the
+    // other connection reads the screen.
+    XSync(m_display, False);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, pending, area, device] {
+            if (!m_threadDisplay) {
+                m_threadDisplay = XOpenDisplay(m_displayName.constData());
+                if (m_threadDisplay)
+                    setQuiet(m_threadDisplay, true);
+            }
+            const QImage picture = m_threadDisplay ? grabShared(m_threadDisplay, device) : QImage();
+            QMetaObject::invokeMethod(
+                &m_receiver,
+                [this, pending, area, picture] {
+                    if (pending->isFinished())
+                        return;
+                    if (!picture.isNull()) {
+                        pending->finish(picture);
+                        return;
+                    }
+                    // Once it has failed it fails for good (no segment, a remote server): no
+                    // second try.
+                    m_sharedWorks = false;
+                    pending->finish(grabPlain(area));
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+QImage CX11ScreenGrabber::grabNow(const QRect& area) {
+    if (m_sharedWorks) {
+        QImage picture = grabShared(primaryLogicalToDevice(area));
+        if (!picture.isNull())
+            return picture;
+        m_sharedWorks = false;
+    }
+    return grabPlain(area);
+}
+
+// On the application's own connection, whose errors must not reach its default handler: the
+// error trap is set around the grab alone.
+QImage CX11ScreenGrabber::grabShared(const QRect& device) {
+    if (!m_display)
+        return QImage();
+    XSync(m_display, False);
+    sharedFailed = false;
+    const XErrorHandler before = XSetErrorHandler(noteSharedError);
+    QImage picture = grabShared(m_display, device);
+    XSync(m_display, False);
+    XSetErrorHandler(before);
+    return sharedFailed ? QImage() : picture;
+}
+
+QImage CX11ScreenGrabber::grabShared(Display* display, const QRect& device) {
+    if (device.isEmpty())
+        return QImage();
+    const int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    if (depth != 24 && depth != 32)
+        return QImage();
+    XShmSegmentInfo segment{};
+    XImage* image = XShmCreateImage(display, visual, depth, ZPixmap, nullptr, &segment,
+                                    device.width(), device.height());
+    if (!image)
+        return QImage();
+    const int hostOrder = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? LSBFirst : MSBFirst;
+    if (image->bits_per_pixel != 32 || image->byte_order != hostOrder ||
+        visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff) {
+        XDestroyImage(image);
+        return QImage();
+    }
+    const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
+    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (segment.shmid < 0) {
+        XDestroyImage(image);
+        return QImage();
+    }
+    void* memory = shmat(segment.shmid, nullptr, 0);
+    // Marked for removal at once: it goes with the last detach, whatever happens to us.
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        XDestroyImage(image);
+        return QImage();
+    }
+    segment.shmaddr = image->data = static_cast<char*>(memory);
+    segment.readOnly = False;
+    bool read = false;
+    if (XShmAttach(display, &segment)) {
+        read = XShmGetImage(display, RootWindow(display, screen), image, device.x(), device.y(),
+                            AllPlanes);
+        XShmDetach(display, &segment);
+        XSync(display, False);
+    }
+    const int stride = image->bytes_per_line;
+    // The pixels stay in the segment; the picture detaches it when it goes.
+    image->data = nullptr;
+    XDestroyImage(image);
+    if (!read) {
+        shmdt(memory);
+        return QImage();
+    }
+    // The server leaves the fourth byte of each pixel undefined; the picture's format says
+    // opaque there, and conversions copy it as alpha.
+    for (int y = 0; y < device.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(static_cast<uchar*>(memory) + size_t(y) * stride);
+        for (int x = 0; x < device.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+    return QImage(static_cast<uchar*>(memory), device.width(), device.height(), stride,
+                  QImage::Format_RGB32, detachSegment, memory);
+}
+
+QImage CX11ScreenGrabber::grabPlain(const QRect& area) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    QImage picture = screen->grabWindow(0).toImage();
+    if (picture.isNull())
+        return picture;
+    // Some platforms grab the whole X root, all monitors, for window 0: keep the area's part.
+    const qreal ratio = picture.devicePixelRatio();
+    picture.setDevicePixelRatio(1);
+    if (picture.width() > area.width() * ratio || picture.height() > area.height() * ratio) {
+        // A scaled screen keeps its corner where the server has it.
+        const QRect own = logicalToDevice(area, primaryScreenGeometry().topLeft(), ratio);
+        picture = picture.copy(own);
+    }
+    return picture;
+}
