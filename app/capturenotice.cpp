@@ -2,10 +2,10 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QX11Info>
 
 #include "app/ctrayicon.h"
 #include "input/ckeyboardhandler.h"
+#include "platform/csession.h"
 
 CaptureNotice::CaptureNotice(CCaptureStatus::Cause cause, QWidget* parent)
     : QMessageBox(parent)
@@ -41,24 +41,24 @@ void CaptureNotice::retranslate() {
         ok->setText(tr("确定"));
 }
 
-CCaptureStatus::Cause CaptureNotice::diagnose(const CKeyboardHandler& handler) {
+CCaptureStatus::Cause CaptureNotice::diagnose(const CSession& session,
+                                              const CKeyboardHandler& handler) {
     const bool listening = handler.isListening();
     bool sourceWorks = listening;
     if (!listening && handler.listener() == CKeyboardHandler::Listener::XRecord)
-        sourceWorks = CCaptureStatus::serverRecords(QX11Info::isPlatformX11() ? QX11Info::display()
-                                                                              : nullptr);
+        sourceWorks = session.serverRecords();
     else if (!listening)
-        sourceWorks = CCaptureStatus::udevWatches();
+        sourceWorks = session.udevWatches();
     return CCaptureStatus::diagnose(handler.listener(), listening, sourceWorks,
                                     handler.receiverReadable());
 }
 
-std::unique_ptr<CaptureNotice> CaptureNotice::follow(const CKeyboardHandler& handler,
-                                                     CTrayIcon& tray) {
+std::unique_ptr<CaptureNotice>
+CaptureNotice::follow(const CSession& session, const CKeyboardHandler& handler, CTrayIcon& tray) {
     auto notice = std::make_unique<CaptureNotice>(CCaptureStatus::Cause::NoProblem);
     CaptureNotice* shown = notice.get();
-    const auto update = [shown, &handler, &tray] {
-        const CCaptureStatus::Cause cause = diagnose(handler);
+    const auto update = [shown, &session, &handler, &tray] {
+        const CCaptureStatus::Cause cause = diagnose(session, handler);
         tray.setCaptureProblem(cause);
         shown->setCause(cause);
     };

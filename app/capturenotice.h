@@ -7,6 +7,7 @@
 #include "app/ccapturestatus.h"
 
 class CKeyboardHandler;
+class CSession;
 class CTrayIcon;
 
 // The notice that says why the pen cannot be heard. It waits for the user without blocking
@@ -20,12 +21,13 @@ public:
     // A new cause is shown at once; with none left the notice goes.
     void setCause(CCaptureStatus::Cause cause);
 
-    // The cause now, from what the handler knows of its listener.
-    static CCaptureStatus::Cause diagnose(const CKeyboardHandler& handler);
+    // The cause now, from what the handler knows of its listener and the session of its source.
+    static CCaptureStatus::Cause diagnose(const CSession& session, const CKeyboardHandler& handler);
     // Follows the handler from start on: while the pen cannot be heard the tray's tooltip says
     // why, and the notice shows each new cause. The notice lives as long as the caller keeps
-    // it; handler and tray must outlive it.
-    static std::unique_ptr<CaptureNotice> follow(const CKeyboardHandler& handler, CTrayIcon& tray);
+    // it; session, handler and tray must outlive it.
+    static std::unique_ptr<CaptureNotice> follow(const CSession& session,
+                                                 const CKeyboardHandler& handler, CTrayIcon& tray);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,9 +1,5 @@
 #include "app/ccapturestatus.h"
 
-#include <libudev.h>
-
-#include <X11/Xlib.h>
-
 CCaptureStatus::Cause CCaptureStatus::diagnose(CKeyboardHandler::Listener listener, bool listening,
                                                bool sourceWorks, bool receiverReadable) {
     if (listening)
@@ -12,31 +8,6 @@ CCaptureStatus::Cause CCaptureStatus::diagnose(CKeyboardHandler::Listener listen
         return Cause::AnotherCopy;
     return listener == CKeyboardHandler::Listener::XRecord ? Cause::NoGlobalInput
                                                            : Cause::NoDeviceEvents;
-}
-
-bool CCaptureStatus::isWaylandSession(const QProcessEnvironment& env) {
-    const QString type = env.value(QStringLiteral("XDG_SESSION_TYPE")).toLower();
-    if (type == QLatin1String("wayland"))
-        return true;
-    if (type == QLatin1String("x11"))
-        return false;
-    return !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
-}
-
-bool CCaptureStatus::serverRecords(Display* display) {
-    int opcode = 0, event = 0, error = 0;
-    return display && XQueryExtension(display, "RECORD", &opcode, &event, &error);
-}
-
-bool CCaptureStatus::udevWatches() {
-    udev* u = udev_new();
-    udev_monitor* monitor = u ? udev_monitor_new_from_netlink(u, "udev") : nullptr;
-    const bool watches = monitor != nullptr;
-    if (monitor)
-        udev_monitor_unref(monitor);
-    if (u)
-        udev_unref(u);
-    return watches;
 }
 
 QString CCaptureStatus::text(Cause cause) {

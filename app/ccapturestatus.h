@@ -1,12 +1,9 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QProcessEnvironment>
 #include <QString>
 
 #include "input/ckeyboardhandler.h"
-
-typedef struct _XDisplay Display;
 
 // Why the pen's keys cannot be heard, if they cannot: the program runs on either way, and the
 // user is told the cause instead of finding a pen that does nothing.
@@ -24,11 +21,6 @@ public:
     // start failed either at its source (no RECORD, no udev) or on the port another copy holds.
     static Cause diagnose(CKeyboardHandler::Listener listener, bool listening, bool sourceWorks,
                           bool receiverReadable);
-    static bool isWaylandSession(const QProcessEnvironment& env);
-    // Whether the server offers the RECORD extension; false without a display.
-    static bool serverRecords(Display* display);
-    // Whether udev's announcements of devices can be received.
-    static bool udevWatches();
 
     // What the user is told, in the current language; empty for NoProblem.
     static QString text(Cause cause);

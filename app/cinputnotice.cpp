@@ -15,11 +15,11 @@ CInputNotice::CInputNotice(bool xwayland, QWidget* parent)
     retranslate();
 }
 
-std::unique_ptr<CInputNotice> CInputNotice::showIfMissing(const CSession& platform) {
+std::unique_ptr<CInputNotice> CInputNotice::showIfMissing(const CSession& session) {
     // An X11 session always has the server's own way in.
-    if (!platform.isWayland() || !platform.inputMechanism().isEmpty())
+    if (!session.isWayland() || !session.inputMechanism().isEmpty())
         return nullptr;
-    auto notice = std::make_unique<CInputNotice>(platform.decision().xwayland);
+    auto notice = std::make_unique<CInputNotice>(session.decision().xwayland);
     notice->show();
     return notice;
 }

@@ -16,7 +16,7 @@ public:
     explicit CInputNotice(bool xwayland, QWidget* parent = nullptr);
 
     // Shown when the choice found nothing to send input through; null when it has something.
-    static std::unique_ptr<CInputNotice> showIfMissing(const CSession& platform);
+    static std::unique_ptr<CInputNotice> showIfMissing(const CSession& session);
 
 protected:
     void changeEvent(QEvent* event) override;

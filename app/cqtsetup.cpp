@@ -7,16 +7,14 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
-// Last: Xlib defines macros (Status, Bool) that break Qt headers included after it.
-#include <X11/Xlib.h>
+#include "platform/csession.h"
 
 void CQtSetup::prepareProcess() {
     // The X connections write with plain writes: once the server is gone (at logout) a write
     // raises SIGPIPE, which would end the program before the I/O error handler ends it cleanly.
     // (Qt ignores it too, from the first process it starts.)
     std::signal(SIGPIPE, SIG_IGN);
-    // The listener thread opens X connections of its own.
-    XInitThreads();
+    CSession::prepareProcess();
 }
 
 std::unique_ptr<QApplication> CQtSetup::startApplication(int& argc, char** argv) {

@@ -6,8 +6,7 @@
 #include <QVariantMap>
 
 #include "app/ccapturestatus.h"
-
-#include <X11/Xlib.h>
+#include "input/ckeyboardhandler.h"
 
 namespace {
 
@@ -118,15 +117,18 @@ CSessionFacts CSessionFacts::of(const Session& session) {
     return facts;
 }
 
-CSessionFacts::Session CSessionFacts::probe(const QProcessEnvironment& env, Display* display,
-                                            bool listening) {
+CSessionFacts::Session CSessionFacts::probe(const CSession& platform,
+                                            const CKeyboardHandler& handler) {
     Session session;
-    session.wayland = CCaptureStatus::isWaylandSession(env);
-    session.listening = listening;
-    session.serverRecords = CCaptureStatus::serverRecords(display);
-    int opcode = 0, event = 0, error = 0;
-    session.serverFakesInput =
-        display && XQueryExtension(display, "XTEST", &opcode, &event, &error);
+    session.wayland = platform.isWayland();
+    session.listening = handler.isListening();
+    session.serverRecords = platform.serverRecords();
+    session.serverFakesInput = platform.serverFakesInput();
+    session.hearsReceiver = handler.listener() == CKeyboardHandler::Listener::Evdev;
+    session.receiverReadable = handler.receiverReadable();
+    session.udevWatches = !session.hearsReceiver || platform.udevWatches();
+    session.inputMechanism = platform.inputMechanism();
+    session.grabber = platform.decision().grabber;
     return session;
 }
 

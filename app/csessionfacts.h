@@ -2,13 +2,12 @@
 
 #include <vector>
 
-#include <QProcessEnvironment>
 #include <QString>
 #include <QVariantList>
 
 #include "platform/csession.h"
 
-typedef struct _XDisplay Display;
+class CKeyboardHandler;
 
 // What this desktop session gives the pen, found out once at start: one fact per thing the pen
 // needs, met or not, with where it comes from or what to do. The first-start dialog shows one
@@ -48,8 +47,8 @@ public:
     };
 
     static CSessionFacts of(const Session& session);
-    // This session: its environment, the X server on display, and whether the capture started.
-    static Session probe(const QProcessEnvironment& env, Display* display, bool listening);
+    // This session, as the session object and the input capture tell it.
+    static Session probe(const CSession& session, const CKeyboardHandler& handler);
 
     const std::vector<Fact>& facts() const { return m_facts; }
     bool allMet() const;

@@ -14,8 +14,8 @@
 
 #include "control/windowgeometry.h"
 #include "input/ckeyboardhandler.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
 #include "overlays/promptwindow.h"
+#include "platform/csession.h"
 #include "settings/orvotoolxmlclass.h"
 #include "ui_mainwindow.h"
 
@@ -162,6 +162,27 @@ void MainWindow::SetKeyboardClass(CKeyboardHandler* handler) {
             &MainWindow::RecvGlobaleMouseMessage);
 }
 
+void MainWindow::setSession(const CSession& session) {
+    setInputInjector(session.injector());
+    setWindowFacts(session.windowFacts());
+    setOverlayWindows(session.overlayWindows());
+}
+
+void MainWindow::setInputInjector(IInputInjector& injector) {
+    syntheticInput.setInjector(injector);
+}
+
+void MainWindow::setWindowFacts(IWindowFacts& windows) {
+    syntheticInput.setWindowFacts(windows);
+}
+
+void MainWindow::setOverlayWindows(const IOverlayWindows& windows) {
+    overlayWindows = &windows;
+    // The notices made before the session came.
+    startupBanner->setOverlayWindows(windows);
+    toolNotice->setOverlayWindows(windows);
+}
+
 void MainWindow::recvQmlMoveWindow(int x, int y, int startx, int starty) {
     Q_UNUSED(startx);
     Q_UNUSED(starty);
@@ -184,7 +205,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     } else if (id == pptTimerId) {
         killTimer(id);
         pptTimerId = -1;
-        CKeyboardListenerX11::SetPPTFullScreen();
+        syntheticInput.SetPPTFullScreen();
     } else if (id == startupTimerId) {
         // Recorded rather than taken as "any other id", so that a stray timer can never hide
         // the window in the middle of a presentation.

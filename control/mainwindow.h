@@ -11,10 +11,17 @@
 #include <QVariant>
 
 #include "control/ccolorscale.h"
-#include "platform/iscreengrabber.h"
+#include "input/csyntheticinput.h"
 #include "overlays/promptwindow.h"
+#include "platform/iscreengrabber.h"
+#include "platform/null/cnulloverlaywindows.h"
+#include "platform/null/cnullscreengrabber.h"
 
 class CKeyboardHandler;
+class CSession;
+class IInputInjector;
+class IOverlayWindows;
+class IWindowFacts;
 class LightPen;
 class Magnifie;
 class PizhuForm;
@@ -43,8 +50,14 @@ public:
 
     // Takes the input capture: key messages go to the dispatcher, mouse moves to tool control.
     void SetKeyboardClass(CKeyboardHandler* handler);
-    // Where frozen pictures and screenshots come from in this session; the X server's own
-    // picture of the screen until one is set.
+    // The session's back ends, which must outlive the window: what sends the presentation
+    // actions, what tells of the windows, what the overlays need. Until they are set nothing is
+    // sent, nothing is known of the windows, and overlays are plain windows.
+    void setSession(const CSession& session);
+    void setInputInjector(IInputInjector& injector);
+    void setWindowFacts(IWindowFacts& windows);
+    void setOverlayWindows(const IOverlayWindows& windows);
+    // Where frozen pictures and screenshots come from in this session; none until one is set.
     void setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber);
 
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
@@ -130,7 +143,9 @@ protected:
     bool longKeyArmed = false; // armed once the constructor is done
     bool pptKeyPending = false;
     bool deskKeyPending = false;
-    int clickMode = 0;
+    // What the click timer does when it fires.
+    enum ClickMode { ClickNothing = 0, ClickLeft = 1, ClickDouble = 2, ClickShowDesktop = 3 };
+    int clickMode = ClickNothing;
     QTimer clickTimer;
     int pptTimerId = -1;
     int refocusTimerId = -1;
@@ -143,6 +158,9 @@ protected:
 
     // ---- Start-up ----
     CKeyboardHandler* keyboardHandler = nullptr;
+    // The presentation actions' keys and clicks, and what they ask of the windows.
+    CSyntheticInput syntheticInput;
+    const IOverlayWindows* overlayWindows = &CNullOverlayWindows::shared();
 
     // ---- Tool control ----
 
@@ -151,16 +169,12 @@ public slots:
     void ClickLightPenButton();
     void ClickSpolightButton();
     void ClickMagnifierButton();
-    // An overlay has closed; msg is its code (0 blackboard, 1 annotation, 2 spotlight,
-    // 3 magnifier, 4 laser point).
+    // An overlay has closed; msg is its OverlayClosed code.
     void RecvWindowMessage(int msg);
 
 protected:
     // The pointer as tool control passes it on: at least 4 points inside the screen.
     static QPoint clampToScreen(QPoint p, const QRect& screen);
-    // A picture of the whole primary screen, empty when the grab fails; taken at once, by the
-    // platform's plain grab.
-    static QPixmap grabPrimaryScreen();
     // A picture in the screen's device pixels as the overlays show it over area (logical).
     static QPixmap frozenPicture(const QImage& devicePixels, const QRect& area);
     // Asks the session's grabber for a picture of the primary screen, in device pixels; done
@@ -179,7 +193,7 @@ protected:
     QPointer<Magnifie> magnifierWindow;
     // The latest grab; each overlay also keeps a share of the picture it shows until it is gone.
     std::shared_ptr<QPixmap> screenImage;
-    std::unique_ptr<IScreenGrabber> screenGrabber;
+    std::unique_ptr<IScreenGrabber> screenGrabber = std::make_unique<CNullScreenGrabber>();
     std::unique_ptr<PromptWindow> toolNotice = makeToolNotice();
 
 private:
@@ -211,8 +225,8 @@ private:
 
     // ---- Drawing overlays and screenshot ----
 public:
-    // Saves the whole primary screen at its native resolution into the day's folder; false
-    // when it could not be saved.
+    // Saves the whole primary screen at its native resolution into the day's folder, once the
+    // grabber has answered; false when it could not be saved.
     bool FullScreenShot();
     // The same for a shot taken at `when`, which names both the folder and the file.
     bool FullScreenShot(const QDateTime& when);

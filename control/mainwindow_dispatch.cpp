@@ -6,30 +6,12 @@
 #include <QProcess>
 #include <QUrl>
 
-#include "platform/x11/ckeyboardlistenerx11.h"
-#include "platform/iinputinjector.h"
+#include "input/penchords.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
 
-// Key codes of the macOS numbering that the pen's receiver sends.
-enum Key {
-    KeyA = 0,
-    KeyS = 1,
-    KeyD = 2,
-    KeyG = 5,
-    KeyY = 16,
-    KeyI = 34,
-    KeyL = 37,
-    KeyJ = 38,
-    KeyK = 40,
-    KeyM = 46,
-    KeyShift = 56,
-    KeyOption = 58,
-    KeyControl = 59,
-    KeyPageUp = 116,
-    KeyPageDown = 121,
-};
+using namespace PenChords;
 
 constexpr int kClickDelayMs = 100;
 constexpr int kDesktopDelayMs = 500;
@@ -67,16 +49,16 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
 
     // Key 3 and Key 4 single presses are plain paging keys that go on to the application in
     // front; only the key-test page hears of them, down and up alike.
-    case KeyPageUp:
+    case Key4Single:
         if (keyTestShown)
             report(4, click);
         break;
-    case KeyPageDown:
+    case Key3Single:
         if (keyTestShown)
             report(3, click);
         break;
 
-    case KeyA: // Key 4 long: the slide show toggles once the press is over
+    case Key4Long: // the slide show toggles once the press is over
         if (chordDown) {
             if (keyTestShown)
                 report(4, longPress);
@@ -94,23 +76,23 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
         }
         break;
 
-    case KeyS: // end of Key 2 long: tools close even on the key-test page
+    case Key2LongEnd: // tools close even on the key-test page
         if (chordDown)
             toolClosePress();
         break;
 
-    case KeyD: // Key 2 single
+    case Key2Single:
         if (!chordDown)
             break;
         if (keyTestShown) {
             report(2, click);
         } else {
-            clickMode = 1;
+            clickMode = ClickLeft;
             clickTimer.start(kClickDelayMs);
         }
         break;
 
-    case KeyG: // Key 2 long, start
+    case Key2LongStart:
         if (!chordDown)
             break;
         if (keyTestShown)
@@ -119,7 +101,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
             toolOpenPress();
         break;
 
-    case KeyY: // Key 1 single
+    case Key1Single:
         if (!chordDown)
             break;
         if (keyTestShown)
@@ -128,7 +110,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
             penColorPress();
         break;
 
-    case KeyI: // Key 1 long; the receiver repeats the chord while held, it acts once
+    case Key1Long: // the receiver repeats the chord while held, it acts once
         if (chordDown) {
             if (keyTestShown) {
                 report(1, longPress);
@@ -141,7 +123,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
         }
         break;
 
-    case KeyL: // Q Button single
+    case QButtonSingle:
         if (!chordDown)
             break;
         if (keyTestShown)
@@ -152,7 +134,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
             openHyperlink();
         break;
 
-    case KeyJ: // Key 3 long: back to the desktop once the press is over
+    case Key3Long: // back to the desktop once the press is over
         if (chordDown) {
             if (keyTestShown)
                 report(3, longPress);
@@ -162,7 +144,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
             if (deskKeyPending && keystate == 0 && longKeyArmed) {
                 deskKeyPending = false;
                 if (OrvoToolXmlClass::bRdioDeskstyle == 1) {
-                    clickMode = 3;
+                    clickMode = ClickShowDesktop;
                     clickTimer.start(kDesktopDelayMs);
                 }
             } else if (keystate == 0) {
@@ -171,7 +153,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
         }
         break;
 
-    case KeyK: // Key 2 double
+    case Key2Double:
         if (!chordDown)
             break;
         if (keyTestShown)
@@ -180,7 +162,7 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
             key2DoublePress();
         break;
 
-    case KeyM: // Q Button long
+    case QButtonLong:
         if (chordDown) {
             if (keyTestShown) {
                 report(5, longPress);
@@ -236,14 +218,14 @@ void MainWindow::launchDetached(const QString& program, const QStringList& argum
 // The click timer carries out only the last request made within its delay.
 void MainWindow::on_pushButton_clicked() {
     switch (clickMode) {
-    case 1:
+    case ClickLeft:
         leftClickAtCursor();
         break;
-    case 2:
+    case ClickDouble:
         monidoubleclick();
         break;
-    case 3:
-        CKeyboardListenerX11::injector().showDesktop();
+    case ClickShowDesktop:
+        syntheticInput.windowFacts().showDesktop();
         break;
     default:
         break;
@@ -251,12 +233,12 @@ void MainWindow::on_pushButton_clicked() {
 }
 
 void MainWindow::leftClickAtCursor() {
-    CKeyboardListenerX11::injector().leftClick();
+    syntheticInput.injector().leftClick();
 }
 
 // X has no click count: two press-release pairs in a row at one place make the double click.
 void MainWindow::monidoubleclick() {
-    IInputInjector& in = CKeyboardListenerX11::injector();
+    IInputInjector& in = syntheticInput.injector();
     in.leftClick();
     in.leftClick();
 }
@@ -272,11 +254,11 @@ void MainWindow::overlayOpening() {
         refocusTimerId = -1;
     }
     if (!pending && !ownOverlayOpen())
-        refocusWindow = CKeyboardListenerX11::injector().activeWindow();
+        refocusWindow = syntheticInput.windowFacts().activeWindow();
 }
 
 void MainWindow::overlayClosed() {
-    if (refocusWindow != 0 && CKeyboardListenerX11::slideShowRunning(refocusWindow))
+    if (refocusWindow != 0 && syntheticInput.slideShowRunning(refocusWindow))
         startRefocusTimer();
 }
 
@@ -288,5 +270,5 @@ bool MainWindow::ownOverlayOpen() const {
 // An overlay still open keeps the keyboard; the show gets it once the last one has gone.
 void MainWindow::runRefocusSequence() {
     if (!ownOverlayOpen())
-        CKeyboardListenerX11::injector().activate(refocusWindow);
+        syntheticInput.windowFacts().activate(refocusWindow);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "overlays/blackboardform.h"
+#include "overlays/overlayclosed.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
 #include "overlays/screengeometry.h"
@@ -43,7 +44,7 @@ void MainWindow::ClickButton() {
         }
         openAnnotation(waiting, new QPixmap(frozenPicture(picture, area)));
     });
-    *form = new PizhuForm;
+    *form = new PizhuForm(nullptr, *overlayWindows);
     annotationForm = *form;
     annotationForm->prepareWindow(area);
 }
@@ -73,7 +74,7 @@ void MainWindow::ClickBlackButton() {
         return;
     overlayOpening();
     blackboardOpen = true;
-    auto* form = new blackBoardform;
+    auto* form = new blackBoardform(nullptr, *overlayWindows);
     blackboardForm = form;
     form->colorNotice->showWithTransperent();
     form->Setbackground2();
@@ -119,10 +120,10 @@ void MainWindow::eraserPress() {
 }
 
 void MainWindow::drawingOverlayClosed(int msg) {
-    if (msg == 0) {
+    if (msg == OverlayClosed::Blackboard) {
         blackboardOpen = false;
         blackboardForm = nullptr;
-    } else if (msg == 1) {
+    } else if (msg == OverlayClosed::Annotation) {
         annotationOpen = false;
         annotationForm = nullptr;
     }

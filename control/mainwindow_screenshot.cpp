@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
@@ -75,8 +76,17 @@ bool MainWindow::FullScreenShot() {
 }
 
 bool MainWindow::FullScreenShot(const QDateTime& when) {
+    // Every grabber answers once, in bounded time, from the event loop.
+    QImage picture;
+    QEventLoop answered;
+    requestScreenPicture([&](const QImage& image) {
+        picture = image;
+        answered.quit();
+    });
+    answered.exec();
     // At the screen's own pixel size: twice the logical size on a double-density screen.
-    return !saveScreenshot(grabPrimaryScreen(), desktopFolder(), when).isEmpty();
+    return !picture.isNull() &&
+           !saveScreenshot(QPixmap::fromImage(picture), desktopFolder(), when).isEmpty();
 }
 
 QString MainWindow::desktopFolder() {

@@ -10,15 +10,14 @@
 #include <malloc.h>
 #endif
 
-#include "platform/x11/cx11screengrabber.h"
-#include "platform/csession.h"
 #include "input/ckeyboardhandler.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
 #include "overlays/noticewindow.h"
+#include "overlays/overlayclosed.h"
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
+#include "platform/ioverlaywindows.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
@@ -28,12 +27,6 @@ enum Tool { ToolMouse = 0, ToolLaser = 1, ToolSpotlight = 2, ToolMagnifier = 3, 
 // Keeps the pointer this far from every screen edge while a tool is held.
 constexpr int kEdgeMargin = 4;
 constexpr int kRefocusDelayMs = 1000;
-
-// Where tool overlays never take the keyboard (kept out of the window manager's hands and shown
-// without activation), nothing has to be given back after them.
-bool toolsTakeKeyboard() {
-    return CSession::current().overlaysTakeKeyboard;
-}
 
 bool toolEnabled(int tool) {
     switch (tool) {
@@ -72,7 +65,9 @@ void MainWindow::toolOpenPress() {
     if (toolHeld && currentToolOverlay())
         return;
     toolHeld = true;
-    if (toolsTakeKeyboard())
+    // Where tool overlays never take the keyboard (kept out of the window manager's hands and
+    // shown without activation), nothing has to be given back after them.
+    if (overlayWindows->toolsTakeKeyboard())
         overlayOpening();
     openCurrentTool();
     followPointer();
@@ -107,7 +102,7 @@ void MainWindow::key2DoublePress() {
                            OrvoToolXmlClass::fbspothave == 0 && OrvoToolXmlClass::fbmaghave == 0;
     if (onlyMouse) {
         // With nothing to switch to, the double press is a double click.
-        clickMode = 2;
+        clickMode = ClickDouble;
         clickTimer.start(200);
     } else {
         getnexttool();
@@ -130,6 +125,7 @@ void MainWindow::getnexttool() {
 }
 
 std::unique_ptr<PromptWindow> MainWindow::makeToolNotice() {
+    // The session's display comes later (setOverlayWindows).
     auto notice = std::make_unique<PromptWindow>();
     notice->setText(tr("截屏已保存"));
     notice->setMode(0);
@@ -138,13 +134,7 @@ std::unique_ptr<PromptWindow> MainWindow::makeToolNotice() {
 }
 
 void MainWindow::setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber) {
-    screenGrabber = std::move(grabber);
-}
-
-QPixmap MainWindow::grabPrimaryScreen() {
-    NoticeWindow::hideAllBeforeGrab();
-    return frozenPicture(CX11ScreenGrabber::grabPlain(primaryScreenGeometry()),
-                         primaryScreenGeometry());
+    screenGrabber = grabber ? std::move(grabber) : std::make_unique<CNullScreenGrabber>();
 }
 
 QPixmap MainWindow::frozenPicture(const QImage& devicePixels, const QRect& area) {
@@ -157,14 +147,12 @@ QPixmap MainWindow::frozenPicture(const QImage& devicePixels, const QRect& area)
 }
 
 IScreenGrabber& MainWindow::grabber() {
-    if (!screenGrabber)
-        screenGrabber = std::make_unique<CX11ScreenGrabber>();
     return *screenGrabber;
 }
 
 void MainWindow::requestScreenPicture(std::function<void(const QImage&)> done) {
     // Our notices never appear in a picture, whoever takes it.
-    NoticeWindow::hideAllBeforeGrab();
+    NoticeWindow::hideAllBeforeGrab(*overlayWindows);
     grabber().grab(primaryScreenGeometry(), this, std::move(done));
 }
 
@@ -174,7 +162,7 @@ void MainWindow::showGrabFailed() {
 }
 
 template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
-    auto* overlay = new Overlay(nullptr);
+    auto* overlay = new Overlay(nullptr, primaryScreenGeometry(), *overlayWindows);
     connect(this, &MainWindow::signalExitWindow, overlay, &Overlay::ExitWindow);
     connect(overlay, &Overlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
     connect(overlay, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerMoved);
@@ -189,7 +177,7 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     // Where the compositor blends it over the live screen, a tool that shows no pixels of the
     // screen itself needs no picture and shows at once. Nor could it take one afterwards: a
     // picture taken while it shows holds its own veil or dot.
-    if (CSession::current().overlaysSeeThrough && !overlay->needsFrozenPicture()) {
+    if (overlayWindows->toolsSeeThrough() && !overlay->needsFrozenPicture()) {
         overlay->showOverLiveScreen();
         overlay->SetMousePress(true);
         overlay->show();
@@ -206,7 +194,7 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
             forgetOverlay(guard);
             guard->deleteLater();
             // As after any close: a refocus called off by the opening is due again.
-            if (toolsTakeKeyboard())
+            if (overlayWindows->toolsTakeKeyboard())
                 overlayClosed();
             return;
         }
@@ -285,25 +273,27 @@ void MainWindow::forgetOverlay(ToolOverlay* overlay) {
 }
 
 void MainWindow::RecvWindowMessage(int msg) {
+    bool drawing = false;
     switch (msg) {
-    case 0:
-    case 1:
+    case OverlayClosed::Blackboard:
+    case OverlayClosed::Annotation:
         drawingOverlayClosed(msg);
+        drawing = true;
         break;
-    case 2:
+    case OverlayClosed::Spotlight:
         spotlightWindow = nullptr;
         break;
-    case 3:
+    case OverlayClosed::Magnifier:
         magnifierWindow = nullptr;
         break;
-    case 4:
+    case OverlayClosed::Laser:
         laserWindow = nullptr;
         break;
     default:
         return;
     }
     // The drawing overlays take the keyboard everywhere.
-    if (msg < 2 || toolsTakeKeyboard())
+    if (drawing || overlayWindows->toolsTakeKeyboard())
         overlayClosed();
 }
 
@@ -340,7 +330,7 @@ void MainWindow::toolPointerMoved(int x, int y) {
     const QPoint c = clampToScreen(QPoint(x, y), primaryScreenGeometry());
     if (c != QPoint(x, y)) {
         const QPoint device = primaryLogicalToDevice(c);
-        CKeyboardListenerX11::SetMouseMove(device.x(), device.y());
+        syntheticInput.SetMouseMove(device.x(), device.y());
     }
     if (ToolOverlay* overlay = currentToolOverlay())
         overlay->SetMouseMove(c.x(), c.y());

@@ -1,24 +1,22 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include <QObject>
 
-class QSocketNotifier;
-struct udev;
-struct udev_device;
-struct udev_monitor;
+#include "platform/iusbdevices.h"
 
 // Tells when the pen's USB receiver arrives or leaves, receivers already plugged in at start
-// included. Devices come from udev: one enumeration at start and a monitor of USB devices read
-// on the GUI thread. Every signal is queued, so it reaches connections made after construction.
-// Nothing is counted: any removal of a receiver reports it gone.
+// included, from the machine's USB devices as the platform reports them (udev by default).
+// Every signal is queued, so it reaches connections made after construction. Nothing is counted:
+// any removal of a receiver reports it gone.
 class USBWatcher : public QObject {
     Q_OBJECT
 public:
     explicit USBWatcher(QObject* parent = nullptr);
+    USBWatcher(std::unique_ptr<IUsbDevices> devices, QObject* parent);
     ~USBWatcher() override;
 
     USBWatcher(const USBWatcher&) = delete;
@@ -35,21 +33,11 @@ public:
     static constexpr quint16 kPlaceholderVendorId = 0xFFFF;
     bool recognisesReceiver() const { return vendorId != kPlaceholderVendorId; }
 
-    // Whether udev could be watched; without it nothing is ever reported.
-    bool isWatching() const { return m_monitor != nullptr; }
+    // Whether devices could be watched; without it nothing is ever reported.
+    bool isWatching() const { return m_watching; }
 
-    // Whether the device is the receiver: by the ids in sysfs while the device is there, by
-    // the ids its event carries once it is gone.
-    bool checkDevice(udev_device* device) const;
-
-    struct Ids {
-        quint16 vendor = 0;
-        quint16 product = 0;
-    };
-    // The ids of a "PRODUCT" property ("vid/pid/rev", hex without leading zeros).
-    static std::optional<Ids> idsFromProduct(const char* product);
-    // One id written as hex text ("046d"); nothing for anything else.
-    static std::optional<quint16> hexId(const char* text);
+    // Whether the device is the receiver, by its ids.
+    bool checkDevice(const IUsbDevices::Device& device) const;
 
 signals:
     void deviceConnected();
@@ -57,14 +45,12 @@ signals:
 
 private:
     // An arrival, or a device present at start.
-    void deviceConnectedCallback(udev_device* device);
-    void deviceDisconnectedCallback(udev_device* device);
-    void readMonitor();
+    void deviceConnectedCallback(const IUsbDevices::Device& device);
+    void deviceDisconnectedCallback(const IUsbDevices::Device& device);
 
-    udev* m_udev = nullptr;
-    udev_monitor* m_monitor = nullptr;
-    QSocketNotifier* m_notifier = nullptr;
-    // Receivers reported present, by syspath: a device seen by both the enumeration and the
+    std::unique_ptr<IUsbDevices> m_devices;
+    bool m_watching = false;
+    // Receivers reported present, by device: a device seen by both the enumeration and the
     // monitor is reported once, and a removal whose event lacks the ids is still known.
     std::set<std::string> m_present;
 };

@@ -7,8 +7,7 @@
 
 #include <pthread.h>
 
-#include "platform/evdev/ckeyboardlistenerevdev.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
+#include "platform/keysources.h"
 
 namespace {
 
@@ -19,20 +18,8 @@ void reportFailure(CKeyboardHandler* handler, const char* text) {
 
 } // namespace
 
-CKeyboardHandler::Listener CKeyboardHandler::chooseListener(bool waylandSession, int setting,
-                                                            const QByteArray& environment) {
-    if (waylandSession)
-        return Listener::Evdev;
-    const QByteArray chosen = environment.trimmed().toLower();
-    if (chosen == "evdev")
-        return Listener::Evdev;
-    if (chosen == "xrecord")
-        return Listener::XRecord;
-    return setting == 1 ? Listener::Evdev : Listener::XRecord;
-}
-
 CKeyboardHandler::CKeyboardHandler(const QByteArray& portName, Listener listener)
-    : m_portName(portName.isEmpty() ? CKeyboardListenerX11::defaultPortName() : portName)
+    : m_portName(portName.isEmpty() ? IKeySource::defaultPortName() : portName)
     , m_listener(listener) {
     std::promise<CAnyKeyboardKiller> promise;
     std::future<CAnyKeyboardKiller> future = promise.get_future();
@@ -71,28 +58,22 @@ void CKeyboardHandler::setMouseMotionWanted(bool wanted) {
         return;
     m_motionWanted = wanted;
     m_motionsTaken = 0;
-    m_requests.SendRequest(CKeyboardListenerX11::motionRequestId(wanted), 1.0);
+    m_requests.SendRequest(IKeySource::motionRequestId(wanted), 1.0);
 }
 
 void CKeyboardHandler::run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHandler* handler) {
     try {
-        if (handler->m_listener == Listener::Evdev) {
-            CKeyboardListenerEvdev listener(std::move(promise), handler->m_portName);
-            connect(&listener, &CKeyboardListenerEvdev::signalKeyboardMessage, handler,
-                    &CKeyboardHandler::slotOnKeyboardMessage, Qt::QueuedConnection);
-            connect(&listener, &CKeyboardListenerEvdev::signalReceiverReadable, handler,
-                    &CKeyboardHandler::slotOnReceiverReadable, Qt::QueuedConnection);
-            listener.exec();
-            return;
-        }
-        CKeyboardListenerX11 listener(std::move(promise), handler->m_portName);
-        connect(&listener, &CKeyboardListenerX11::signalKeyboardMessage, handler,
+        const std::unique_ptr<IKeySource> source =
+            KeySources::open(handler->m_listener, std::move(promise), handler->m_portName);
+        connect(source.get(), &IKeySource::signalKeyboardMessage, handler,
                 &CKeyboardHandler::slotOnKeyboardMessage, Qt::QueuedConnection);
-        connect(&listener, &CKeyboardListenerX11::signalMouseMessage, handler,
+        connect(source.get(), &IKeySource::signalMouseMessage, handler,
                 &CKeyboardHandler::slotOnMouseMessage, Qt::QueuedConnection);
-        connect(&listener, &CKeyboardListenerX11::signalDisplayLost, handler,
+        connect(source.get(), &IKeySource::signalDisplayLost, handler,
                 &CKeyboardHandler::displayLost, Qt::QueuedConnection);
-        listener.exec();
+        connect(source.get(), &IKeySource::signalReceiverReadable, handler,
+                &CKeyboardHandler::slotOnReceiverReadable, Qt::QueuedConnection);
+        source->exec();
     } catch (const std::exception& e) {
         reportFailure(handler, e.what());
     } catch (...) {
@@ -109,9 +90,9 @@ void CKeyboardHandler::slotOnMouseMessage(const CKeyboardMessage& message) {
         emit MysignalMouseMessage(message.mouseAction, message.x, message.y);
     // Lets the listener send more; meanwhile it holds back only the latest motion. Told in
     // batches, so that it is not woken for each motion.
-    if (++m_motionsTaken >= CKeyboardListenerX11::kMotionTakenBatch) {
+    if (++m_motionsTaken >= IKeySource::kMotionTakenBatch) {
         m_motionsTaken = 0;
-        m_requests.SendRequest(CKeyboardListenerX11::motionTakenId(), 0);
+        m_requests.SendRequest(IKeySource::motionTakenId(), 0);
     }
 }
 

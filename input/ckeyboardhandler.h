@@ -8,6 +8,7 @@
 
 #include "input/canykeyboardkiller.h"
 #include "input/ckeyboardmessage.h"
+#include "platform/ikeysource.h"
 #include "platform/ipc/cmessageport.h"
 
 // Owns the listener thread: starts it, re-emits its key and mouse records on the GUI thread as
@@ -16,15 +17,8 @@
 class CKeyboardHandler : public QObject {
     Q_OBJECT
 public:
-    // Where the pen is heard from: every key of the X session (XRecord), or the receiver's own
-    // input nodes (evdev), which hear only the receiver.
-    enum class Listener { XRecord, Evdev };
-
-    // The receiver's nodes in a Wayland session, where an X client hears only what is typed
-    // into other X clients. In an X11 session XRecord, which needs no set-up, unless the
-    // setting (ListenToReceiver 1) asks for the receiver; the environment variable
-    // TAVRIO_LISTENER ("evdev" or "xrecord") decides over the setting there.
-    static Listener chooseListener(bool waylandSession, int setting, const QByteArray& environment);
+    // Where the pen is heard from (the session chooses).
+    using Listener = IKeySource::Kind;
 
     // Returns once the listener reports every event (or has failed). portName chooses the stop
     // port; empty means the per-user default, other names let tests run listeners side by side.

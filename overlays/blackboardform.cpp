@@ -1,9 +1,10 @@
 #include "overlays/blackboardform.h"
 
+#include "overlays/overlayclosed.h"
 #include "ui_blackboardform.h"
 
-blackBoardform::blackBoardform(QWidget* parent)
-    : DrawingOverlay(0, parent)
+blackBoardform::blackBoardform(QWidget* parent, const IOverlayWindows& windows)
+    : DrawingOverlay(OverlayClosed::Blackboard, parent, windows)
     , ui(new Ui::blackBoardform) {
     ui->setupUi(this);
     // The notice is a window of its own here, still deleted with the board.

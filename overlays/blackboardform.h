@@ -11,7 +11,8 @@ class blackBoardform;
 class blackBoardform : public DrawingOverlay {
     Q_OBJECT
 public:
-    explicit blackBoardform(QWidget* parent = nullptr);
+    explicit blackBoardform(QWidget* parent = nullptr,
+                            const IOverlayWindows& windows = CNullOverlayWindows::shared());
     ~blackBoardform() override;
 
     // The board colour as the window's background.

@@ -36,9 +36,10 @@ int buttonsLeft(QSize screen) {
 
 } // namespace
 
-DrawingOverlay::DrawingOverlay(int exitCode, QWidget* parent)
+DrawingOverlay::DrawingOverlay(int exitCode, QWidget* parent, const IOverlayWindows& windows)
     : QWidget(parent)
-    , m_exitCode(exitCode) {}
+    , m_exitCode(exitCode)
+    , m_overlayWindows(&windows) {}
 
 DrawingOverlay::~DrawingOverlay() {
     delete drawLayer;
@@ -124,7 +125,7 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
     setPenInit();
     drawPenCursor();
     drawEraserCursor();
-    colorNotice = new promptwindow2(noticeParented ? this : nullptr);
+    colorNotice = new promptwindow2(noticeParented ? this : nullptr, *m_overlayWindows);
     setMyCursor(penMode);
 }
 

@@ -8,6 +8,7 @@
 #include "overlays/cframepacer.h"
 #include "overlays/cstroke.h"
 #include "overlays/cstrokehistory.h"
+#include "platform/null/cnulloverlaywindows.h"
 
 class QLabel;
 class QPushButton;
@@ -62,7 +63,7 @@ public slots:
 
 protected:
     // exitCode is what a close from the overlay's own exit button reports.
-    explicit DrawingOverlay(int exitCode, QWidget* parent = nullptr);
+    DrawingOverlay(int exitCode, QWidget* parent, const IOverlayWindows& windows);
     // Places and dresses the generated widgets; creates the colour notice, parented to the
     // overlay or, with noticeParented false, as a window of its own.
     void setUpWidgets(QLabel* label, QPushButton* pen, QPushButton* eraser, QPushButton* exit,
@@ -113,4 +114,5 @@ private:
     CFramePacer m_repaintPacer{[this] {
         repaintPending();
     }};
+    const IOverlayWindows* m_overlayWindows;
 };

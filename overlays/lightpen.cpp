@@ -6,10 +6,11 @@
 #include <QPainter>
 
 #include "overlays/colorvalue.h"
+#include "overlays/overlayclosed.h"
 #include "settings/orvotoolxmlclass.h"
 
-LightPen::LightPen(QWidget* parent, const QRect& screenArea)
-    : ToolOverlay(parent, screenArea)
+LightPen::LightPen(QWidget* parent, const QRect& screenArea, const IOverlayWindows& windows)
+    : ToolOverlay(parent, screenArea, windows)
     , dotColor(colorFromValue(OrvoToolXmlClass::LaserPenColor)) {}
 
 int LightPen::dotRadius() const {
@@ -58,6 +59,6 @@ void LightPen::mouseReleaseEvent(QMouseEvent*) {
 // Every way the laser dot closes is reported.
 void LightPen::closeEvent(QCloseEvent* event) {
     releaseMouse();
-    emit singalExitWindow(4);
+    emit singalExitWindow(OverlayClosed::Laser);
     ToolOverlay::closeEvent(event);
 }

@@ -11,7 +11,8 @@ class QMouseEvent;
 class LightPen : public ToolOverlay {
     Q_OBJECT
 public:
-    explicit LightPen(QWidget* parent = nullptr, const QRect& screenArea = primaryScreenGeometry());
+    explicit LightPen(QWidget* parent = nullptr, const QRect& screenArea = primaryScreenGeometry(),
+                      const IOverlayWindows& windows = CNullOverlayWindows::shared());
 
     // The argument is not used: opening the laser dot always presses it.
     void SetMousePress(bool);

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "overlays/colorvalue.h"
+#include "overlays/overlayclosed.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
@@ -13,8 +14,8 @@ constexpr float kZoom = 1.25f;
 
 } // namespace
 
-Magnifie::Magnifie(QWidget* parent, const QRect& screenArea)
-    : ToolOverlay(parent, screenArea)
+Magnifie::Magnifie(QWidget* parent, const QRect& screenArea, const IOverlayWindows& windows)
+    : ToolOverlay(parent, screenArea, windows)
     , ringColor(colorFromValue(OrvoToolXmlClass::MagnifierColor)) {}
 
 int Magnifie::lensRadius() const {
@@ -91,7 +92,7 @@ void Magnifie::paintFrame(QPainter& painter) {
 
 void Magnifie::finishExit() {
     releaseMouse();
-    emit singalExitWindow(3);
+    emit singalExitWindow(OverlayClosed::Magnifier);
     hide();
     close();
 }

@@ -10,7 +10,8 @@ class QMouseEvent;
 class Magnifie : public ToolOverlay {
     Q_OBJECT
 public:
-    explicit Magnifie(QWidget* parent = nullptr, const QRect& screenArea = primaryScreenGeometry());
+    explicit Magnifie(QWidget* parent = nullptr, const QRect& screenArea = primaryScreenGeometry(),
+                      const IOverlayWindows& windows = CNullOverlayWindows::shared());
 
     // The argument is not used: opening the magnifier always presses it.
     void SetMousePress(bool);

@@ -9,12 +9,9 @@
 #include <QPalette>
 #include <QRegion>
 #include <QTimerEvent>
-#include <QX11Info>
 
-#include "platform/x11/cscreenrepaintwatch.h"
 #include "overlays/screengeometry.h"
-
-#include <X11/Xlib.h>
+#include "platform/ioverlaywindows.h"
 
 namespace {
 
@@ -22,14 +19,13 @@ constexpr QSize kNoticeSize(380, 180);
 constexpr int kFadeStepMs = 60;
 constexpr int kDelayMs = 500;
 constexpr double kFadeStep = 0.05;
-// Long enough for a busy presentation program to draw what a notice covered, short enough not
-// to be felt when one does not.
-constexpr int kRepaintWaitMs = 250;
 
 } // namespace
 
-NoticeWindow::NoticeWindow(QWidget* parent, Qt::WindowFlags extraFlags)
-    : QWidget(parent) {
+NoticeWindow::NoticeWindow(QWidget* parent, Qt::WindowFlags extraFlags,
+                           const IOverlayWindows& windows)
+    : QWidget(parent)
+    , overlayWindows(&windows) {
     // Tool keeps it off the task bar; the notice never steals focus from the presentation. Out
     // of the window manager's hands, it stacks where it is raised: above everything.
     setWindowFlags(Qt::Window | Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -50,8 +46,8 @@ QRegion NoticeWindow::roundedShape(QSize size, int radius) {
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-bool NoticeWindow::opacityShows() {
-    return !QX11Info::isPlatformX11() || QX11Info::isCompositingManagerRunning();
+bool NoticeWindow::opacityShows() const {
+    return overlayWindows->opacityShows();
 }
 
 QColor NoticeWindow::solidFill() {
@@ -65,7 +61,7 @@ void NoticeWindow::shapeToSize() {
     setMask(roundedShape(size(), cornerRadius));
 }
 
-void NoticeWindow::hideAllBeforeGrab() {
+void NoticeWindow::hideAllBeforeGrab(const IOverlayWindows& overlays) {
     std::vector<NoticeWindow*> shown;
     QRegion uncovered;
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
@@ -82,27 +78,19 @@ void NoticeWindow::hideAllBeforeGrab() {
     if (shown.empty())
         return;
 
-    const bool x11 = QX11Info::isPlatformX11();
-    // Without a compositing manager the screen keeps a notice's pixels after the unmap until
-    // the windows beneath have drawn again, which their owners do when the server asks them.
-    std::unique_ptr<CScreenRepaintWatch> watch;
-    if (x11)
-        watch = std::make_unique<CScreenRepaintWatch>(DisplayString(QX11Info::display()));
-    for (NoticeWindow* notice : shown) {
-        notice->stopFade();
-        notice->opacity = 0.0;
-        notice->hide();
-    }
-    if (!x11)
-        return;
-    XSync(QX11Info::display(), False);
-    // Our own windows beneath cannot wait for the event loop: they draw now.
-    for (QWidget* widget : windows) {
-        if (widget->isVisible() && !qobject_cast<NoticeWindow*>(widget) &&
-            uncovered.intersects(widget->geometry()))
-            widget->repaint();
-    }
-    watch->waitRepainted(uncovered, kRepaintWaitMs);
+    overlays.uncover(uncovered, [&] {
+        for (NoticeWindow* notice : shown) {
+            notice->stopFade();
+            notice->opacity = 0.0;
+            notice->hide();
+        }
+        // Our own windows beneath cannot wait for the event loop: they draw now.
+        for (QWidget* widget : windows) {
+            if (widget->isVisible() && !qobject_cast<NoticeWindow*>(widget) &&
+                uncovered.intersects(widget->geometry()))
+                widget->repaint();
+        }
+    });
 }
 
 QRect NoticeWindow::centredOn(const QRect& screen, QSize size) {
@@ -162,9 +150,8 @@ void NoticeWindow::applyOpacity(double value) {
     }
     // Where opacity does not show, the notice stays solid until its time is up.
     setWindowOpacity(opacityShows() ? value : 1.0);
-    // Qt sends its requests when it next handles X events, and a notice fades while none come.
-    if (QX11Info::isPlatformX11())
-        XFlush(QX11Info::display());
+    // A notice fades while no events come, which is when the toolkit would send its requests.
+    overlayWindows->flush();
 }
 
 void NoticeWindow::timerEvent(QTimerEvent* event) {

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include "platform/null/cnulloverlaywindows.h"
+
+class IOverlayWindows;
 class QRegion;
 class QTimerEvent;
 
@@ -13,7 +16,8 @@ class QTimerEvent;
 class NoticeWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit NoticeWindow(QWidget* parent = nullptr, Qt::WindowFlags extraFlags = {});
+    explicit NoticeWindow(QWidget* parent = nullptr, Qt::WindowFlags extraFlags = {},
+                          const IOverlayWindows& windows = CNullOverlayWindows::shared());
 
     // Centred on the primary screen at full opacity, fading in 60 ms steps.
     void showWithTimer();
@@ -29,14 +33,17 @@ public:
     // The window's shape: a rectangle of that size with its corners rounded off.
     static QRegion roundedShape(QSize size, int radius);
     // Whether window opacity shows on this display: not on X11 without a compositing manager.
-    static bool opacityShows();
+    bool opacityShows() const;
+    // What the display server of the notice offers, when it was made before that was known.
+    void setOverlayWindows(const IOverlayWindows& windows) { overlayWindows = &windows; }
     // The fill of a notice: dark, so the white text reads, and light enough that the black pen
     // colour stands out on it.
     static QColor solidFill();
 
     // Our notices must never be in a picture of the screen: every notice and the banner are
-    // hidden, and the X server has unmapped them, when this returns. Called before each grab.
-    static void hideAllBeforeGrab();
+    // hidden, and the display shows what was beneath them, when this returns. Called before
+    // each grab.
+    static void hideAllBeforeGrab(const IOverlayWindows& windows);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -55,6 +62,7 @@ protected:
     double opacity = 1.0;
     // Of the window's shape.
     int cornerRadius = 8;
+    const IOverlayWindows* overlayWindows;
 
 private:
     void shapeToSize();

@@ -1,9 +1,10 @@
 #include "overlays/pizhuform.h"
 
+#include "overlays/overlayclosed.h"
 #include "ui_pizhuform.h"
 
-PizhuForm::PizhuForm(QWidget* parent)
-    : DrawingOverlay(1, parent)
+PizhuForm::PizhuForm(QWidget* parent, const IOverlayWindows& windows)
+    : DrawingOverlay(OverlayClosed::Annotation, parent, windows)
     , ui(new Ui::PizhuForm) {
     ui->setupUi(this);
     setUpWidgets(ui->label, ui->pushButton_pen, ui->pushButton_eraser, ui->pushButton, true);

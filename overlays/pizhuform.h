@@ -11,7 +11,8 @@ class PizhuForm;
 class PizhuForm : public DrawingOverlay {
     Q_OBJECT
 public:
-    explicit PizhuForm(QWidget* parent = nullptr);
+    explicit PizhuForm(QWidget* parent = nullptr,
+                       const IOverlayWindows& windows = CNullOverlayWindows::shared());
     ~PizhuForm() override;
 
     // Takes ownership of image and shows it as the window's background, from the top left.

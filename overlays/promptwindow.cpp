@@ -16,8 +16,8 @@ constexpr QSize kBannerSize(300, 60);
 
 } // namespace
 
-PromptWindow::PromptWindow(QWidget* parent)
-    : NoticeWindow(parent)
+PromptWindow::PromptWindow(QWidget* parent, const IOverlayWindows& windows)
+    : NoticeWindow(parent, {}, windows)
     , ui(new Ui_PromptWindow) {
     ui->setupUi(this);
     m_textFont = ui->label->font();

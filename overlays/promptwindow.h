@@ -12,7 +12,8 @@ class Ui_PromptWindow;
 class PromptWindow : public NoticeWindow {
     Q_OBJECT
 public:
-    explicit PromptWindow(QWidget* parent = nullptr);
+    explicit PromptWindow(QWidget* parent = nullptr,
+                          const IOverlayWindows& windows = CNullOverlayWindows::shared());
     ~PromptWindow() override;
 
     void setText(const QString& text);

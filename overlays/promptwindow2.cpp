@@ -4,8 +4,8 @@
 
 #include "ui_promptwindow2.h"
 
-promptwindow2::promptwindow2(QWidget* parent)
-    : NoticeWindow(parent, Qt::MaximizeUsingFullscreenGeometryHint)
+promptwindow2::promptwindow2(QWidget* parent, const IOverlayWindows& windows)
+    : NoticeWindow(parent, Qt::MaximizeUsingFullscreenGeometryHint, windows)
     , ui(new Ui_promptwindow2) {
     ui->setupUi(this);
     QPalette white = ui->label->palette();

@@ -9,7 +9,8 @@ class Ui_promptwindow2;
 class promptwindow2 : public NoticeWindow {
     Q_OBJECT
 public:
-    explicit promptwindow2(QWidget* parent = nullptr);
+    explicit promptwindow2(QWidget* parent = nullptr,
+                           const IOverlayWindows& windows = CNullOverlayWindows::shared());
     ~promptwindow2() override;
 
     // Pen colour ids 0 black, 1 red, 2 white; any other id is black.

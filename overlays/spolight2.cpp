@@ -6,10 +6,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "overlays/overlayclosed.h"
 #include "settings/orvotoolxmlclass.h"
 
-Spolight2::Spolight2(QWidget* parent, const QRect& screenArea)
-    : ToolOverlay(parent, screenArea) {}
+Spolight2::Spolight2(QWidget* parent, const QRect& screenArea, const IOverlayWindows& windows)
+    : ToolOverlay(parent, screenArea, windows) {}
 
 int Spolight2::radius() const {
     return usableSize(OrvoToolXmlClass::SportLightSize, screen.size());
@@ -82,7 +83,7 @@ void Spolight2::paintFrame(QPainter& painter) {
 }
 
 void Spolight2::finishExit() {
-    emit singalExitWindow(2);
+    emit singalExitWindow(OverlayClosed::Spotlight);
     hide();
     close();
 }

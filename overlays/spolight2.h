@@ -9,8 +9,8 @@ class QMouseEvent;
 class Spolight2 : public ToolOverlay {
     Q_OBJECT
 public:
-    explicit Spolight2(QWidget* parent = nullptr,
-                       const QRect& screenArea = primaryScreenGeometry());
+    explicit Spolight2(QWidget* parent = nullptr, const QRect& screenArea = primaryScreenGeometry(),
+                       const IOverlayWindows& windows = CNullOverlayWindows::shared());
 
     void SetMousePress(bool on);
 

@@ -1,7 +1,5 @@
 #include "overlays/tooloverlay.h"
 
-#include "platform/x11/cx11motionfilter.h"
-
 #include <algorithm>
 
 #include <QBitmap>
@@ -13,8 +11,6 @@
 #include <QPalette>
 #include <QTimerEvent>
 
-#include "platform/csession.h"
-
 namespace {
 
 constexpr int kGuardStepMs = 150;
@@ -23,7 +19,7 @@ constexpr int kFrameMs = 33;
 
 } // namespace
 
-ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
+ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea, const IOverlayWindows& windows)
     : QWidget(parent)
     , screen(screenArea)
     , screenWidth(std::max(screenArea.width(), 1))
@@ -31,8 +27,8 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
     // Tool keeps the overlay off the task bar. Under Xwayland it is out of the window manager's
     // hands, above a full-screen presentation, which keeps the keyboard.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                   CSession::overlayFlags());
-    setAttribute(Qt::WA_ShowWithoutActivating, !CSession::current().overlaysTakeKeyboard);
+                   windows.toolOverlayFlags());
+    setAttribute(Qt::WA_ShowWithoutActivating, !windows.toolsTakeKeyboard());
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_MouseTracking);
     setCursor(Qt::BlankCursor);
@@ -41,8 +37,7 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea)
     // Precise: a coarse timer may fire up to 5 % early, and the guard is a least time shown.
     guardTimerId = startTimer(kGuardStepMs, Qt::PreciseTimer);
     frameTimerId = startTimer(kFrameMs);
-    motionFilter.reset(
-        CX11MotionFilter::create(this, [this](int x, int y) { emit pointerMoved(x, y); }));
+    motionFilter = windows.motionFilter(this, [this](int x, int y) { emit pointerMoved(x, y); });
 }
 
 ToolOverlay::~ToolOverlay() {

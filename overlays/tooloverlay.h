@@ -12,8 +12,8 @@
 
 #include "overlays/cframepacer.h"
 #include "overlays/screengeometry.h"
+#include "platform/null/cnulloverlaywindows.h"
 
-class CX11MotionFilter;
 class QMouseEvent;
 class QPaintEvent;
 class QPainter;
@@ -84,7 +84,7 @@ signals:
     void pointerMoved(int x, int y);
 
 protected:
-    explicit ToolOverlay(QWidget* parent, const QRect& screenArea);
+    ToolOverlay(QWidget* parent, const QRect& screenArea, const IOverlayWindows& windows);
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -133,5 +133,5 @@ private:
         updateArea(advanceFrame());
     }};
     // Where there is one, the motions come from it instead of the window's own events.
-    std::unique_ptr<CX11MotionFilter> motionFilter;
+    std::unique_ptr<QAbstractNativeEventFilter> motionFilter;
 };

@@ -1,26 +1,34 @@
 #include "platform/csession.h"
 
-#include <QX11Info>
-
-#include "app/ccapturestatus.h"
+#include "platform/evdev/ckeyboardlistenerevdev.h"
 #include "platform/kde/ckwinscreengrabber.h"
+#include "platform/null/cnullinputinjector.h"
+#include "platform/null/cnulloverlaywindows.h"
+#include "platform/null/cnullwindowfacts.h"
 #include "platform/portal/cportalscreengrabber.h"
-#include "platform/wayland/cwlrscreencopygrabber.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
 #include "platform/wayland/cwaylandconnection.h"
 #include "platform/wayland/cwaylandsessioninjector.h"
-#include "platform/x11/cxtestinjector.h"
+#include "platform/wayland/cwlrscreencopygrabber.h"
 #include "platform/wayland/sessioninjectors.h"
+#include "platform/x11/cdisplayloss.h"
+#include "platform/x11/cx11display.h"
+#include "platform/x11/cx11overlaywindows.h"
+#include "platform/x11/cx11screengrabber.h"
+#include "platform/x11/cx11windowfacts.h"
+#include "platform/x11/cxtestinjector.h"
 
 namespace {
 
-CSession::Decision g_current;
+// What answers until the back ends are open, and where none serves.
+CNullInputInjector g_noInjector;
+CNullWindowFacts g_noWindows;
+CNullOverlayWindows g_noOverlayWindows;
 
 bool waylandSession(const CSession::Environment& env) {
     QProcessEnvironment variables;
     variables.insert(QStringLiteral("XDG_SESSION_TYPE"), env.sessionType);
     variables.insert(QStringLiteral("WAYLAND_DISPLAY"), env.waylandDisplay);
-    return CCaptureStatus::isWaylandSession(variables);
+    return CSession::isWaylandSession(variables);
 }
 
 CSession::Desktop desktopNamed(const QStringList& names, bool screencopy) {
@@ -102,55 +110,123 @@ CSession::Decision CSession::decide(const Environment& env, const Offered& offer
     return d;
 }
 
-CSession::CSession(const QProcessEnvironment& env) {
+bool CSession::isWaylandSession(const QProcessEnvironment& env) {
+    const QString type = env.value(QStringLiteral("XDG_SESSION_TYPE")).toLower();
+    if (type == QLatin1String("wayland"))
+        return true;
+    if (type == QLatin1String("x11"))
+        return false;
+    return !env.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+IKeySource::Kind CSession::chooseListener(bool waylandSession, int setting,
+                                          const QByteArray& environment) {
+    if (waylandSession)
+        return IKeySource::Kind::Evdev;
+    const QByteArray chosen = environment.trimmed().toLower();
+    if (chosen == "evdev")
+        return IKeySource::Kind::Evdev;
+    if (chosen == "xrecord")
+        return IKeySource::Kind::XRecord;
+    return setting == 1 ? IKeySource::Kind::Evdev : IKeySource::Kind::XRecord;
+}
+
+CSession::CSession(const QProcessEnvironment& env)
+    : CSession(Decision()) {
     const Environment variables = Environment::of(env);
     m_decision = decide(variables, waylandSession(variables) ? Offered::probe() : Offered());
 }
 
 CSession::CSession(const Decision& decision)
-    : m_decision(decision) {}
+    : m_decision(decision)
+    , m_injector(&g_noInjector)
+    , m_windows(&g_noWindows)
+    , m_overlayWindows(&g_noOverlayWindows) {}
 
 CSession::~CSession() {
-    closeInjector();
+    closeBackEnds();
 }
 
-void CSession::closeInjector() {
-    if (!m_injector)
-        return;
-    CKeyboardListenerX11::setInjector(nullptr);
-    m_injector.reset();
+void CSession::prepareProcess() {
+    // The listener thread opens X connections of its own.
+    CX11Display::initThreads();
 }
 
 void CSession::prepareQt() const {
     if (!m_decision.qtPlatform.isEmpty())
         qputenv("QT_QPA_PLATFORM", m_decision.qtPlatform);
-    g_current = m_decision;
 }
 
-CKeyboardHandler::Listener CSession::listener(int setting,
-                                                     const QByteArray& environment) const {
-    return CKeyboardHandler::chooseListener(isWayland(), setting, environment);
+bool CSession::displayReachable() const {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return true;
+    return CX11Display::reachable();
 }
 
-void CSession::openInjector() {
+IKeySource::Kind CSession::listener(int setting, const QByteArray& environment) const {
+    return chooseListener(isWayland(), setting, environment);
+}
+
+void CSession::watchDisplayLoss(CKeyboardHandler& handler) const {
+    CDisplayLoss::watch(handler);
+}
+
+IOverlayWindows::Policy CSession::overlayPolicy() const {
+    IOverlayWindows::Policy policy;
+    policy.bypassWindowManager = m_decision.overlaysBypassWindowManager;
+    policy.takeKeyboard = m_decision.overlaysTakeKeyboard;
+    policy.seeThrough = m_decision.overlaysSeeThrough;
+    return policy;
+}
+
+void CSession::openBackEnds() {
+    Display* x = CX11Display::qtDisplay();
+    if (x)
+        m_ownOverlayWindows = std::make_unique<CX11OverlayWindows>(overlayPolicy());
+    else
+        m_ownOverlayWindows = std::make_unique<CNullOverlayWindows>(overlayPolicy());
+    m_overlayWindows = m_ownOverlayWindows.get();
+    // Under Xwayland the compositor is the X windows' window manager.
+    if (x || !isWayland()) {
+        m_ownWindows = std::make_unique<CX11WindowFacts>();
+        m_windows = m_ownWindows.get();
+    }
     if (!isWayland()) {
         m_inputMechanism = QStringLiteral("xtest");
+        m_ownInjector = std::make_unique<CXTestInjector>();
+        m_injector = m_ownInjector.get();
         return;
     }
     SessionInjectors::Choice device = SessionInjectors::open();
     m_inputMechanism = device.mechanism;
     if (!device.injector)
         return;
-    Display* x = QX11Info::isPlatformX11() ? QX11Info::display() : nullptr;
-    m_injector = std::make_unique<CWaylandSessionInjector>(
-        std::move(device.injector), x ? std::make_unique<CXTestInjector>() : nullptr, x);
-    CKeyboardListenerX11::setInjector(m_injector.get());
+    m_ownInjector = std::make_unique<CWaylandSessionInjector>(std::move(device.injector), x);
+    m_injector = m_ownInjector.get();
+}
+
+void CSession::closeBackEnds() {
+    m_injector = &g_noInjector;
+    m_ownInjector.reset();
+}
+
+bool CSession::serverRecords() const {
+    return CX11Display::hasExtension("RECORD");
+}
+
+bool CSession::serverFakesInput() const {
+    return CX11Display::hasExtension("XTEST");
+}
+
+bool CSession::udevWatches() const {
+    return CKeyboardListenerEvdev::udevWatches();
 }
 
 std::unique_ptr<IScreenGrabber> CSession::makeScreenGrabber() const {
     switch (m_decision.grabber) {
     case Grabber::X11:
-        return nullptr;
+        return std::make_unique<CX11ScreenGrabber>();
     case Grabber::WlrScreencopy:
         if (auto copy = CWlrScreencopyGrabber::create())
             return copy;
@@ -201,13 +277,4 @@ QVariantMap CSession::aboutFacts() const {
         {QStringLiteral("input"), m_inputMechanism},
         {QStringLiteral("pictures"), pictureMechanism()},
     };
-}
-
-const CSession::Decision& CSession::current() {
-    return g_current;
-}
-
-Qt::WindowFlags CSession::overlayFlags() {
-    return g_current.overlaysBypassWindowManager ? Qt::WindowFlags(Qt::X11BypassWindowManagerHint)
-                                                 : Qt::WindowFlags();
 }

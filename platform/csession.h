@@ -6,17 +6,20 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QVariantMap>
-#include <Qt>
 
+#include "platform/iinputinjector.h"
+#include "platform/ikeysource.h"
+#include "platform/ioverlaywindows.h"
 #include "platform/iscreengrabber.h"
-#include "input/ckeyboardhandler.h"
+#include "platform/iwindowfacts.h"
 
-class IInputInjector;
+class CKeyboardHandler;
 
 // The one place that knows which desktop session this is: decided once at start from the
 // environment and what the compositor offers, it hands out what depends on it (the platform Qt
-// starts on, where the pen is heard from, what sends keys and clicks, what takes pictures of the
-// screen, how the overlays stand to the window manager), so that nothing else tests the session.
+// starts on, where the pen is heard from, what sends keys and clicks, what is known of the
+// windows, what takes pictures of the screen, how the overlays stand to the window manager),
+// so that nothing else tests the session. Made once in main and handed to whoever needs it.
 class CSession {
 public:
     enum class Session { X11, Wayland };
@@ -24,7 +27,7 @@ public:
     enum class Desktop { None, Gnome, Kde, Wlroots, Other };
     // Where the pictures of the screen come from.
     enum class Grabber {
-        X11,            // the X server itself (the main window's own grab)
+        X11,            // the X server itself
         WlrScreencopy,  // wlroots' screen copy
         KWinThenPortal, // KWin's screenshot interface, the portal when it refuses
         Portal,         // the desktop portal's Screenshot interface
@@ -66,6 +69,14 @@ public:
     };
 
     static Decision decide(const Environment& env, const Offered& offered);
+    // Whether the variables name a Wayland session (XDG_SESSION_TYPE, else WAYLAND_DISPLAY).
+    static bool isWaylandSession(const QProcessEnvironment& env);
+    // The receiver's nodes in a Wayland session, where an X client hears only what is typed
+    // into other X clients. In an X11 session XRecord, which needs no set-up, unless the
+    // setting (ListenToReceiver 1) asks for the receiver; the environment variable
+    // TAVRIO_LISTENER ("evdev" or "xrecord") decides over the setting there.
+    static IKeySource::Kind chooseListener(bool waylandSession, int setting,
+                                           const QByteArray& environment);
 
     // This process's choice: its environment and, in a Wayland session, what the compositor
     // offers.
@@ -77,20 +88,37 @@ public:
 
     const Decision& decision() const { return m_decision; }
     bool isWayland() const { return m_decision.session == Session::Wayland; }
+    // How the tool overlays stand to the window manager.
+    IOverlayWindows::Policy overlayPolicy() const;
 
-    // Before the application object: the platform for the windows. Makes this the choice the
-    // windows ask for (current()).
+    // Before any other X or Qt call of the process.
+    static void prepareProcess();
+    // Before the application object: the platform for the windows.
     void prepareQt() const;
-    CKeyboardHandler::Listener listener(int setting, const QByteArray& environment) const;
-    // In a Wayland session, opens the session's input device and sends the presentation actions
-    // through it until this object goes; an X11 session keeps XTest. Once, after Qt started.
-    void openInjector();
-    // Lets go of what the device holds and removes it; done on quit, while the session is there.
-    void closeInjector();
-    // What takes the pictures; null in an X11 session, where the main window grabs the X screen.
+    // Whether the display the windows go to answers; says why on standard error when not.
+    bool displayReachable() const;
+    IKeySource::Kind listener(int setting, const QByteArray& environment) const;
+    // Ends the program cleanly once the X server under the windows or the listener is gone.
+    void watchDisplayLoss(CKeyboardHandler& handler) const;
+
+    // Once, after Qt started: opens what sends the presentation actions (the session's input
+    // device, made at start so that the compositor has taken it in before the first press),
+    // what tells of the windows and what the overlays need. Until then, and where nothing
+    // serves, the null back ends answer.
+    void openBackEnds();
+    // Lets go of what the input device holds and removes it; done on quit, while the session is
+    // there.
+    void closeBackEnds();
+    IInputInjector& injector() const { return *m_injector; }
+    IWindowFacts& windowFacts() const { return *m_windows; }
+    const IOverlayWindows& overlayWindows() const { return *m_overlayWindows; }
+    // What takes the pictures of the screen.
     std::unique_ptr<IScreenGrabber> makeScreenGrabber() const;
-    // Whether an overlay takes the keyboard from the window under it, which then needs it back.
-    bool overlaysTakeKeyboard() const { return m_decision.overlaysTakeKeyboard; }
+
+    // What the session offers the pen, for the first-start dialog and the notices.
+    bool serverRecords() const;    // the X server of the windows has RECORD
+    bool serverFakesInput() const; // and XTEST
+    bool udevWatches() const;      // udev's announcements of devices can be received
 
     // The names of the session and the mechanisms, language-neutral: for the log and the about
     // panel. A Wayland session of an unnamed desktop has an empty name.
@@ -102,14 +130,13 @@ public:
     // What the about panel shows: wayland (bool), desktop, xwayland (bool), input, pictures.
     QVariantMap aboutFacts() const;
 
-    // The choice prepareQt() made current; an X11 session's until then (tests that make windows
-    // without one).
-    static const Decision& current();
-    // The window flags a tool overlay adds for the current choice.
-    static Qt::WindowFlags overlayFlags();
-
 private:
     Decision m_decision;
-    std::unique_ptr<IInputInjector> m_injector;
+    std::unique_ptr<IInputInjector> m_ownInjector;
+    std::unique_ptr<IWindowFacts> m_ownWindows;
+    std::unique_ptr<IOverlayWindows> m_ownOverlayWindows;
+    IInputInjector* m_injector;
+    IWindowFacts* m_windows;
+    IOverlayWindows* m_overlayWindows;
     QString m_inputMechanism;
 };

@@ -7,6 +7,8 @@
 #include "app/ccapturestatus.h"
 #include "app/ctrayicon.h"
 #include "input/ckeyboardhandler.h"
+#include "platform/csession.h"
+#include "platform/x11/cx11display.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/xtestapplication.h"
 #include "support/xvfbserver.h"
@@ -96,7 +98,7 @@ void TestCaptureX11::waylandSession() {
         env.insert("XDG_SESSION_TYPE", type);
     if (!display.isEmpty())
         env.insert("WAYLAND_DISPLAY", display);
-    QCOMPARE(CCaptureStatus::isWaylandSession(env), wayland);
+    QCOMPARE(CSession::isWaylandSession(env), wayland);
 }
 
 void TestCaptureX11::chooseListener_data() {
@@ -126,7 +128,7 @@ void TestCaptureX11::chooseListener() {
     QFETCH(int, setting);
     QFETCH(QByteArray, environment);
     QFETCH(Listener, listener);
-    QCOMPARE(CKeyboardHandler::chooseListener(wayland, setting, environment), listener);
+    QCOMPARE(CSession::chooseListener(wayland, setting, environment), listener);
 }
 
 void TestCaptureX11::causesOnRealServers() {
@@ -138,7 +140,7 @@ void TestCaptureX11::causesOnRealServers() {
         QVERIFY(!second.isListening());
         Display* d = XOpenDisplay(nullptr);
         QCOMPARE(CCaptureStatus::diagnose(Listener::XRecord, second.isListening(),
-                                          CCaptureStatus::serverRecords(d), true),
+                                          CX11Display::hasExtension(d, "RECORD"), true),
                  Cause::AnotherCopy);
         XCloseDisplay(d);
     }
@@ -154,12 +156,12 @@ void TestCaptureX11::causesOnRealServers() {
         Display* d = XOpenDisplay(nullptr);
         QVERIFY(d);
         QCOMPARE(CCaptureStatus::diagnose(Listener::XRecord, handler.isListening(),
-                                          CCaptureStatus::serverRecords(d), true),
+                                          CX11Display::hasExtension(d, "RECORD"), true),
                  Cause::NoGlobalInput);
         XCloseDisplay(d);
     }
     qputenv("DISPLAY", ours);
-    QVERIFY(!CCaptureStatus::serverRecords(nullptr));
+    QVERIFY(!CX11Display::hasExtension(nullptr, "RECORD"));
 }
 
 void TestCaptureX11::noticeAndTooltip_data() {
@@ -211,7 +213,8 @@ void TestCaptureX11::noticeAndTooltip() {
 void TestCaptureX11::noticeShowsEachNewCause() {
     CKeyboardHandler handler(kPort);
     CTrayIcon tray;
-    const auto notice = CaptureNotice::follow(handler, tray);
+    const CSession session{CSession::Decision()};
+    const auto notice = CaptureNotice::follow(session, handler, tray);
     QVERIFY(handler.isListening());
     QCOMPARE(notice->cause(), Cause::NoProblem);
     QVERIFY(!notice->isVisible());

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "control/mainwindow.h"
+#include "platform/csession.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/xtestapplication.h"
 #include "support/xwindowmanager.h"
@@ -38,6 +39,7 @@ class TestDesktopX11 : public QObject {
     Q_OBJECT
 public:
     Display* display = nullptr;
+    CSession* session = nullptr;
 
 private slots:
     void initTestCase() {
@@ -49,6 +51,7 @@ private slots:
     void key3LongTogglesTheDesktop() {
         OrvoToolXmlClass::resetToDefaults();
         MainWindow w;
+        w.setSession(*session);
         QCOMPARE(showingDesktop(display), 0L);
         auto key3Long = [&] {
             for (int m : {59, 56, 58})
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
         return 1;
     TestDesktopX11 test;
     test.display = x11.display();
+    test.session = &x11.session();
     return QTest::qExec(&test, argc, argv);
 }
 

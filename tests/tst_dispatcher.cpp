@@ -9,7 +9,6 @@
 #include <QtTest>
 
 #include "control/mainwindow.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/recordinginjector.h"
 
@@ -29,6 +28,12 @@ public:
 // The main window with its hand-overs to tool control and the screenshot recorded.
 class TestWindow : public MainWindow {
 public:
+    // Sends through the recorder and asks it of the windows.
+    explicit TestWindow(RecordingInjector& injector) {
+        setInputInjector(injector);
+        setWindowFacts(injector);
+    }
+
     QStringList handovers;
     using MainWindow::currentTool;
     using MainWindow::deskKeyPending;
@@ -38,6 +43,7 @@ public:
     using MainWindow::pptKeyPending;
     using MainWindow::pptTimerId;
     using MainWindow::refocusTimerId;
+    using MainWindow::syntheticInput;
     using MainWindow::toolHeld;
 
     bool timersIdle() const {
@@ -126,10 +132,7 @@ const QString kDoubleClick = QStringLiteral("button down|button up|button down|b
 class TestDispatcher : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        OrvoToolXmlClass::resetToDefaults();
-        CKeyboardListenerX11::EnterPPT = false;
-    }
+    void init() { OrvoToolXmlClass::resetToDefaults(); }
 
     void presses_data();
     void presses();
@@ -263,7 +266,7 @@ void TestDispatcher::presses() {
 
     applySettings(settings);
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     feed(w, script);
 
     QCOMPARE(w.handovers.join('|'), handovers);
@@ -274,7 +277,7 @@ void TestDispatcher::keyTestPage() {
     // The press kinds are pushed in the installed language.
     OrvoToolXmlClass::Language = 0;
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     FakePage page;
     w.keyTestPageRoot = &page;
     w.keyTestShown = true;
@@ -298,10 +301,10 @@ void TestDispatcher::keyTestPage() {
 
 void TestDispatcher::slideShowAlternates() {
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     feed(w, "^0 ~ ^0 ~ ^0 ~");
     QCOMPARE(injector.events, QStringList({kShowStart, kShowEnd, kShowStart}));
-    QVERIFY(CKeyboardListenerX11::EnterPPT);
+    QVERIFY(w.syntheticInput.EnterPPT);
 }
 
 void TestDispatcher::slideShowKeysFromTheScreen_data() {
@@ -367,12 +370,12 @@ void TestDispatcher::slideShowKeysFromTheScreen() {
         injector.fullScreenWindows = {42};
     for (const QString& name : program)
         injector.program.push_back(name.toStdString());
-    CKeyboardListenerX11::EnterPPT = enterPPT;
-    TestWindow w;
+    TestWindow w(injector);
+    w.syntheticInput.EnterPPT = enterPPT;
     feed(w, "^0 ~");
     QCOMPARE(injector.events.join('|'), injected);
     // The flag follows what was sent.
-    QCOMPARE(CKeyboardListenerX11::EnterPPT, !ends);
+    QCOMPARE(w.syntheticInput.EnterPPT, !ends);
 }
 
 void TestDispatcher::delays_data() {
@@ -415,7 +418,7 @@ void TestDispatcher::delays() {
 
     applySettings(settings);
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     QElapsedTimer clock;
     clock.start();
     feed(w, script);
@@ -426,7 +429,7 @@ void TestDispatcher::delays() {
 
 void TestDispatcher::unknownTimerIsKilled() {
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     const int stray = w.startTimer(5);
     QTRY_VERIFY(w.timerFired.contains(stray));
     QCOMPARE(w.timersLeftRunning, QList<int>());
@@ -435,7 +438,7 @@ void TestDispatcher::unknownTimerIsKilled() {
 
 void TestDispatcher::nothingHappensOnTheChordItself() {
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     feed(w, "C+ S+ O+ 0+ 0+ 38+ 38+");
     QVERIFY(w.pptKeyPending);
     QVERIFY(w.deskKeyPending);
@@ -479,8 +482,8 @@ void TestDispatcher::refocusSequence() {
     injector.reportsFullScreen = reported;
     if (showFullScreen)
         injector.fullScreenWindows = {inFront};
-    CKeyboardListenerX11::EnterPPT = enterPPT;
-    TestWindow w;
+    TestWindow w(injector);
+    w.syntheticInput.EnterPPT = enterPPT;
     feed(w, "^5"); // Key 2 held with the mouse as tool: nothing opens, the window is remembered
     injector.active = 77;
     w.RecvWindowMessage(2); // an overlay closed
@@ -511,7 +514,7 @@ void TestDispatcher::edgeClamp() {
     QFETCH(QString, injected);
 
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     if (held)
         feed(w, "^5");
     QCOMPARE(w.toolHeld, held);
@@ -583,7 +586,7 @@ void TestDispatcher::hyperlinkTarget() {
     OrvoToolXmlClass::bRdioJieorLink = 0;
     OrvoToolXmlClass::strLINKpath = stored;
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(injector);
     feed(w, "^37");
     QCOMPARE(w.handovers.join('|'), target.isEmpty() ? QString() : "xdg-open " + target);
     qputenv("HOME", home);

@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "control/mainwindow.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
 #include "overlays/blackboardform.h"
 #include "overlays/cstroke.h"
 #include "overlays/cstrokehistory.h"
@@ -112,9 +111,14 @@ public:
 // The main window with the drawing state in reach.
 class Window : public MainWindow {
 public:
-    Window() {
+    // Sends through the recorder, and asks it of the windows, when there is one.
+    explicit Window(RecordingInjector* injector = nullptr) {
         grabber = new FakeScreenGrabber(kFrozen);
         setScreenGrabber(std::unique_ptr<IScreenGrabber>(grabber));
+        if (injector) {
+            setInputInjector(*injector);
+            setWindowFacts(*injector);
+        }
     }
     using MainWindow::annotationForm;
     using MainWindow::annotationOpen;
@@ -123,6 +127,7 @@ public:
     using MainWindow::eraserPress;
     using MainWindow::penColorPress;
     using MainWindow::refocusTimerId;
+    using MainWindow::syntheticInput;
     using MainWindow::toolNotice;
     FakeScreenGrabber* grabber = nullptr;
     // The form is made while the picture is taken and shown once it has come.
@@ -136,8 +141,6 @@ Q_DECLARE_METATYPE(Kind)
 class TestDrawing : public QObject {
     Q_OBJECT
 private slots:
-    void init() { CKeyboardListenerX11::EnterPPT = false; }
-
     void kinds_data();
     void strokePaintsAtTheDisplaysPace_data() { kinds_data(); }
     void strokePaintsAtTheDisplaysPace();
@@ -498,8 +501,8 @@ void TestDrawing::qButtonClosesTheOpenBoard() {
 void TestDrawing::refocusAfterClose() {
     m_injector.events.clear();
     m_injector.active = 7;
-    Window w;
-    CKeyboardListenerX11::EnterPPT = true;
+    Window w(&m_injector);
+    w.syntheticInput.EnterPPT = true;
     w.ClickBlackButton();
     QCOMPARE(w.refocusTimerId, -1);
     QTest::mousePress(w.blackboardForm->findChild<QPushButton*>(QStringLiteral("pushButton")),
@@ -521,7 +524,6 @@ void TestDrawing::refocusAfterClose() {
     QVERIFY(w.refocusTimerId != -1);
     QTRY_COMPARE_WITH_TIMEOUT(w.refocusTimerId, -1, 3000);
     QCOMPARE(m_injector.events, QStringList{"activate 7"});
-    CKeyboardListenerX11::EnterPPT = false;
 }
 
 Q_DECLARE_METATYPE(CStrokeHistory::Action)

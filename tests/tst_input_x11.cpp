@@ -14,9 +14,9 @@
 #include <QtTest>
 
 #include "control/mainwindow.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
+#include "input/csyntheticinput.h"
+#include "platform/x11/cx11windowfacts.h"
 #include "platform/x11/cxtestinjector.h"
-#include "platform/iinputinjector.h"
 #include "support/xkeys.h"
 #include "support/xtestapplication.h"
 
@@ -58,6 +58,8 @@ class TestInputX11 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        m_input.setInjector(m_injector);
+        m_input.setWindowFacts(m_windows);
         m_target.setGeometry(0, 0, 400, 300);
         m_target.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_target));
@@ -67,22 +69,23 @@ private slots:
     void init() { m_target.seen.clear(); }
 
     void clickAtPosition() {
-        CKeyboardListenerX11::SetMouseClick(120, 80);
+        m_input.SetMouseClick(120, 80);
         QTRY_COMPARE(m_target.seen, QStringList({"press 120,80", "release 120,80"}));
         QCOMPARE(QCursor::pos(), QPoint(120, 80));
     }
 
     void doubleClickIsOneDoubleClick() {
-        CKeyboardListenerX11::SetMouseMove(200, 150);
+        m_input.SetMouseMove(200, 150);
         QTRY_COMPARE(QCursor::pos(), QPoint(200, 150));
         MainWindow w;
+        w.setInputInjector(m_injector);
         w.monidoubleclick();
         QTRY_COMPARE(m_target.seen, QStringList({"press 200,150", "release 200,150", "double",
                                                  "release 200,150"}));
     }
 
     void keyIsTappedAndReleased() {
-        CKeyboardListenerX11::SetPageUp();
+        m_input.SetPageUp();
         QTRY_COMPARE(m_target.seen,
                      QStringList{QStringLiteral("key %1 mods 0").arg(Qt::Key_PageUp)});
         // Nothing stays held in the server after a tap.
@@ -98,9 +101,9 @@ private slots:
         XTestFakeKeyEvent(m_display, kCtrl, True, CurrentTime);
         XTestFakeKeyEvent(m_display, kAlt, True, CurrentTime);
         XSync(m_display, False);
-        CKeyboardListenerX11::EnterPPT = false;
-        CKeyboardListenerX11::SetPPTFullScreen();
-        QVERIFY(CKeyboardListenerX11::EnterPPT);
+        m_input.EnterPPT = false;
+        m_input.SetPPTFullScreen();
+        QVERIFY(m_input.EnterPPT);
         QTRY_VERIFY2(
             m_target.seen.contains(
                 QStringLiteral("key %1 mods %2").arg(Qt::Key_F5).arg(int(Qt::ShiftModifier))),
@@ -115,10 +118,10 @@ private slots:
 
         // Shift already held: the start still carries it, and Shift stays held.
         m_target.seen.clear();
-        CKeyboardListenerX11::EnterPPT = false;
+        m_input.EnterPPT = false;
         XTestFakeKeyEvent(m_display, kShift, True, CurrentTime);
         XSync(m_display, False);
-        CKeyboardListenerX11::SetPPTFullScreen();
+        m_input.SetPPTFullScreen();
         QTRY_VERIFY2(
             m_target.seen.contains(
                 QStringLiteral("key %1 mods %2").arg(Qt::Key_F5).arg(int(Qt::ShiftModifier))),
@@ -131,8 +134,8 @@ private slots:
         m_target.seen.clear();
         XTestFakeKeyEvent(m_display, kCtrl, True, CurrentTime);
         XSync(m_display, False);
-        CKeyboardListenerX11::SetPPTFullScreen();
-        QVERIFY(!CKeyboardListenerX11::EnterPPT);
+        m_input.SetPPTFullScreen();
+        QVERIFY(!m_input.EnterPPT);
         QTRY_VERIFY2(m_target.seen.contains(QStringLiteral("key %1 mods 0").arg(Qt::Key_Escape)),
                      qPrintable(m_target.seen.join(", ")));
         QVERIFY(keyHeld(kCtrl));
@@ -193,7 +196,7 @@ private slots:
         }
         XSync(wm, False);
 
-        CKeyboardListenerX11::injector().showDesktop();
+        m_windows.showDesktop();
         XSync(wm, False);
         QStringList requests;
         while (XPending(wm)) {
@@ -231,7 +234,7 @@ private slots:
         XSync(wm, False);
         const Time before = serverTime(wm, show);
 
-        CKeyboardListenerX11::injector().activate(show);
+        m_windows.activate(show);
         XSync(wm, False);
         QStringList requests;
         while (XPending(wm)) {
@@ -266,8 +269,8 @@ private slots:
         const Atom active = XInternAtom(wm, "_NET_ACTIVE_WINDOW", False);
         const Atom state = XInternAtom(wm, "_NET_WM_STATE", False);
         const Atom full = XInternAtom(wm, "_NET_WM_STATE_FULLSCREEN", False);
-        IInputInjector& in = CKeyboardListenerX11::injector();
-        using FullScreen = IInputInjector::FullScreen;
+        IWindowFacts& in = m_windows;
+        using FullScreen = IWindowFacts::FullScreen;
 
         // Without a window manager that keeps the states, nobody knows.
         setSupported(wm, {});
@@ -359,18 +362,23 @@ private:
 
 private:
     Target m_target;
+    CXTestInjector m_injector;
+    CX11WindowFacts m_windows;
+    CSyntheticInput m_input;
 };
 
 int main(int argc, char** argv) {
     // The child of killedWhileTappingLeavesNothingHeld: says when its first tap is through and
     // taps on until it is killed, or ends by itself after far more taps than a round lasts.
     if (argc > 1 && std::strcmp(argv[1], "--tap-loop") == 0) {
-        CKeyboardListenerX11::SetPageUp();
+        CXTestInjector injector;
+        CSyntheticInput input;
+        input.setInjector(injector);
+        input.SetPageUp();
         std::puts("tapping");
         std::fflush(stdout);
         for (int tap = 0; tap < 100000; ++tap)
-            CKeyboardListenerX11::SetPageUp();
-        CKeyboardListenerX11::shutdownInjector();
+            input.SetPageUp();
         return 0;
     }
     XTestApplication x11(argc, argv, {800, 600});

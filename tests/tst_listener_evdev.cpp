@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/capturenotice.h"
+#include "platform/csession.h"
 #include "app/ccapturestatus.h"
 #include "app/ctrayicon.h"
 #include "device/usbwatcher.h"
@@ -388,7 +389,8 @@ void TestListenerEvdev::unreadableReceiver() {
     }
     Recorder recorder(*handler);
     CTrayIcon tray;
-    const auto notice = CaptureNotice::follow(*handler, tray);
+    const CSession session{CSession::Decision()};
+    const auto notice = CaptureNotice::follow(session, *handler, tray);
     QVERIFY(handler->isListening());
     QTRY_COMPARE(notice->cause(), Cause::ReceiverNotReadable);
     QVERIFY(notice->isVisible());
@@ -436,8 +438,9 @@ void TestListenerEvdev::portTaken() {
     QVERIFY(first->isListening());
     auto second = start("taken");
     QVERIFY(!second->isListening());
-    QCOMPARE(CaptureNotice::diagnose(*second), Cause::AnotherCopy);
-    QCOMPARE(CaptureNotice::diagnose(*first), Cause::NoProblem);
+    const CSession session{CSession::Decision()};
+    QCOMPARE(CaptureNotice::diagnose(session, *second), Cause::AnotherCopy);
+    QCOMPARE(CaptureNotice::diagnose(session, *first), Cause::NoProblem);
 }
 
 QTEST_MAIN(TestListenerEvdev)

@@ -9,6 +9,7 @@
 
 #include "overlays/promptwindow.h"
 #include "overlays/promptwindow2.h"
+#include "platform/x11/cx11overlaywindows.h"
 #include "support/fakeshow.h"
 #include "support/xscreen.h"
 #include "support/xtestapplication.h"
@@ -23,16 +24,19 @@ const QColor kRing(0xFF, 0xCC, 0x0D);
 
 enum Kind { ToolNotice, ColourNotice, Banner };
 
+// The notices on the X server as the program shows them there.
+const CX11OverlayWindows kOnX;
+
 // A notice of that kind, shown as its owner shows it.
 std::unique_ptr<NoticeWindow> showNotice(Kind kind) {
     if (kind == ColourNotice) {
-        auto notice = std::make_unique<promptwindow2>();
+        auto notice = std::make_unique<promptwindow2>(nullptr, kOnX);
         notice->showWithTransperent();
         notice->setCurcolor(0);
         notice->showWithTimer();
         return notice;
     }
-    auto notice = std::make_unique<PromptWindow>();
+    auto notice = std::make_unique<PromptWindow>(nullptr, kOnX);
     notice->setText(QStringLiteral("Spotlight"));
     notice->setMode(0);
     notice->showWithTransperent();
@@ -99,7 +103,7 @@ void TestNoticesX11::aboveAFullScreenShow() {
     QFETCH(Kind, kind);
     QFETCH(QPoint, probe);
     QFETCH(QColor, fill);
-    QVERIFY(!NoticeWindow::opacityShows());
+    QVERIFY(!kOnX.opacityShows());
     QVERIFY(m_show.bringToFront(kWait));
 
     const auto notice = showNotice(kind);
@@ -141,7 +145,7 @@ void TestNoticesX11::grabHoldsNoNotice() {
     const auto notice = showNotice(kind);
     const QPoint spot = notice->geometry().topLeft() + probe;
     QTRY_COMPARE_WITH_TIMEOUT(pixel(spot), fill, kWait);
-    NoticeWindow::hideAllBeforeGrab();
+    NoticeWindow::hideAllBeforeGrab(kOnX);
     QVERIFY(!notice->isVisible());
     const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QCOMPARE(picture.pixelColor(spot), kShowColour);
@@ -162,7 +166,7 @@ void TestNoticesX11::fadesWithACompositor() {
     compositor.start(command.first(), command.mid(1));
     if (!compositor.waitForStarted())
         QSKIP("this compositing manager is not installed");
-    QTRY_VERIFY_WITH_TIMEOUT(NoticeWindow::opacityShows(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(kOnX.opacityShows(), kWait);
     QVERIFY(m_show.bringToFront(kWait));
 
     {
@@ -182,7 +186,7 @@ void TestNoticesX11::fadesWithACompositor() {
     }
     compositor.terminate();
     QVERIFY(compositor.waitForFinished(kWait));
-    QTRY_VERIFY_WITH_TIMEOUT(!NoticeWindow::opacityShows(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!kOnX.opacityShows(), kWait);
 }
 
 int main(int argc, char** argv) {

@@ -3,6 +3,7 @@
 #include "app/cinputnotice.h"
 #include "platform/csession.h"
 #include "overlays/lightpen.h"
+#include "platform/null/cnulloverlaywindows.h"
 
 namespace {
 
@@ -162,9 +163,10 @@ void TestPlatformChoice::decide() {
     QTEST(d.overlaysBypassWindowManager, "bypass");
     QTEST(d.overlaysTakeKeyboard, "takesKeyboard");
     QCOMPARE(d.xwayland, d.session == Choice::Session::Wayland && !display.isEmpty());
-    // An X11 session's grab is the main window's own.
+    // An X11 session's pictures come from the X server.
     const Choice choice(d);
-    QCOMPARE(choice.makeScreenGrabber() == nullptr, d.grabber == Grabber::X11);
+    QCOMPARE(choice.makeScreenGrabber()->mechanism().startsWith(QLatin1String("x11")),
+             d.grabber == Grabber::X11);
 }
 
 void TestPlatformChoice::toolOverlayStandsAsChosen_data() {
@@ -182,14 +184,12 @@ void TestPlatformChoice::toolOverlayStandsAsChosen() {
     // Set by the user, so that deciding changes nothing in this process.
     variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     const Choice choice(Choice::decide(Choice::Environment::of(variables), Choice::Offered()));
-    choice.prepareQt();
-    LightPen overlay;
+    const CNullOverlayWindows windows(choice.overlayPolicy());
+    LightPen overlay(nullptr, primaryScreenGeometry(), windows);
     QCOMPARE(overlay.windowFlags().testFlag(Qt::X11BypassWindowManagerHint), xwayland);
     QCOMPARE(overlay.testAttribute(Qt::WA_ShowWithoutActivating), xwayland);
     QVERIFY(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(choice.overlaysTakeKeyboard(), !xwayland);
-    // Back to an X11 session's choice for whatever runs next.
-    Choice(Choice::Decision()).prepareQt();
+    QCOMPARE(windows.toolsTakeKeyboard(), !xwayland);
 }
 
 void TestPlatformChoice::namesForTheLogAndThePanel() {
@@ -212,7 +212,7 @@ void TestPlatformChoice::namesForTheLogAndThePanel() {
     QCOMPARE(facts.value("pictures").toString(), QStringLiteral("wlr-screencopy"));
 
     Choice x11{Choice::Decision()};
-    x11.openInjector();
+    x11.openBackEnds();
     QCOMPARE(x11.summary(), QStringLiteral("session X11; input xtest; pictures x11"));
     QCOMPARE(x11.aboutFacts().value("wayland").toBool(), false);
 }
@@ -222,7 +222,7 @@ void TestPlatformChoice::namesForTheLogAndThePanel() {
 // them; an X11 session always has XTEST.
 void TestPlatformChoice::noticeWhenNothingSendsInput() {
     Choice x11{Choice::Decision()};
-    x11.openInjector();
+    x11.openBackEnds();
     QVERIFY(!CInputNotice::showIfMissing(x11));
     for (bool xwayland : {true, false}) {
         Choice::Decision wayland;

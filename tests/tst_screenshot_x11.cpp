@@ -20,6 +20,7 @@
 
 #include "platform/x11/cx11screengrabber.h"
 #include "control/mainwindow.h"
+#include "platform/csession.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow.h"
 #include "support/tmpfsfolder.h"
@@ -74,9 +75,13 @@ QPixmap noise(QSize size) {
     return QPixmap::fromImage(image);
 }
 
-// The main window with the tool notice in reach.
+// The main window on the X11 session's back ends, with the tool notice in reach.
 class Window : public MainWindow {
 public:
+    explicit Window(CSession& session) {
+        setSession(session);
+        setScreenGrabber(session.makeScreenGrabber());
+    }
     using MainWindow::screenshotPress;
     using MainWindow::toolNotice;
 };
@@ -86,6 +91,9 @@ public:
 // Screenshots on a real X server whose screen is shown at twice the density.
 class TestScreenshotX11 : public QObject {
     Q_OBJECT
+public:
+    CSession* session = nullptr;
+
 private slots:
     void initTestCase();
     void init();
@@ -170,7 +178,7 @@ void TestScreenshotX11::shotsOfOneSecondAreKept() {
     const QSize logical = QGuiApplication::primaryScreen()->size();
     QCOMPARE(logical, kNativeScreen / 2);
 
-    MainWindow window;
+    Window window(*session);
     const QDateTime when = at("2026-06-01 09:30:15.100");
     window.FullScreenShot(when);
     window.FullScreenShot(when.addMSecs(500));
@@ -281,7 +289,7 @@ void TestScreenshotX11::desktopFolderIsTheConfiguredOne() {
     if (!userDirs.isNull())
         QVERIFY(writeFile(home + "/.config/user-dirs.dirs", userDirs));
 
-    MainWindow window;
+    Window window(*session);
     QVERIFY(window.FullScreenShot(shotTime()));
 
     const QString day = home + '/' + desktop + "/Tavrio/" + kDay;
@@ -433,7 +441,7 @@ void TestScreenshotX11::failedSaveIsReported() {
         QVERIFY(writeFile(desktop + "/Tavrio", "not a folder"));
     }
     configureDesktop(desktop);
-    Window window;
+    Window window(*session);
     window.changeLanguage(language);
 
     window.screenshotPress();
@@ -459,6 +467,7 @@ int main(int argc, char** argv) {
     if (!x11.started())
         return 1;
     TestScreenshotX11 test;
+    test.session = &x11.session();
     return QTest::qExec(&test, argc, argv);
 }
 

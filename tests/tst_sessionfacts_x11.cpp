@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "app/csessionfacts.h"
+#include "platform/x11/cx11display.h"
 #include "app/privacyprivilegeswindow.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/xvfbserver.h"
@@ -219,12 +220,10 @@ void TestSessionFactsX11::probe() {
     if (!sessionType.isEmpty())
         env.insert(QStringLiteral("XDG_SESSION_TYPE"), sessionType);
 
-    const Session found = CSessionFacts::probe(env, display, true);
+    QCOMPARE(CSession::isWaylandSession(env), wayland);
+    QCOMPARE(CX11Display::hasExtension(display, "RECORD"), records);
+    QCOMPARE(CX11Display::hasExtension(display, "XTEST"), fakes);
     XCloseDisplay(display);
-    QCOMPARE(found.wayland, wayland);
-    QCOMPARE(found.serverRecords, records);
-    QCOMPARE(found.serverFakesInput, fakes);
-    QVERIFY(found.listening);
 }
 
 void TestSessionFactsX11::dialogPictures_data() {
@@ -249,13 +248,13 @@ void TestSessionFactsX11::dialogPictures() {
     QFETCH(bool, desktopMechanisms);
     QFETCH(int, language);
 
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("XDG_SESSION_TYPE"), wayland ? "wayland" : "x11");
-    if (wayland)
-        env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-0"));
     Display* display = XOpenDisplay(nullptr);
     QVERIFY(display);
-    Session found = CSessionFacts::probe(env, display, true);
+    Session found;
+    found.wayland = wayland;
+    found.listening = true;
+    found.serverRecords = CX11Display::hasExtension(display, "RECORD");
+    found.serverFakesInput = CX11Display::hasExtension(display, "XTEST");
     XCloseDisplay(display);
     if (desktopMechanisms) {
         found.hearsReceiver = true;

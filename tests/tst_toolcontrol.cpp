@@ -4,9 +4,8 @@
 #include <QAbstractEventDispatcher>
 #include <QtTest>
 
-#include "platform/csession.h"
 #include "control/mainwindow.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
+#include "platform/null/cnulloverlaywindows.h"
 #include "overlays/lightpen.h"
 #include "overlays/magnifie.h"
 #include "overlays/screengeometry.h"
@@ -22,7 +21,14 @@ const QRect kPrimary(1280, 0, 1920, 1080);
 
 class TestWindow : public MainWindow {
 public:
-    TestWindow() { setScreenGrabber(std::unique_ptr<IScreenGrabber>(grabber)); }
+    // Sends through the recorder, and asks it of the windows, when there is one.
+    explicit TestWindow(RecordingInjector* injector = nullptr) {
+        setScreenGrabber(std::unique_ptr<IScreenGrabber>(grabber));
+        if (injector) {
+            setInputInjector(*injector);
+            setWindowFacts(*injector);
+        }
+    }
     FakeScreenGrabber* grabber = new FakeScreenGrabber;
     using MainWindow::annotationOpen;
     using MainWindow::clampToScreen;
@@ -34,6 +40,7 @@ public:
     using MainWindow::refocusWindow;
     using MainWindow::screenImage;
     using MainWindow::spotlightWindow;
+    using MainWindow::syntheticInput;
     using MainWindow::toolClosePress;
     using MainWindow::toolHeld;
     using MainWindow::toolNotice;
@@ -86,10 +93,7 @@ private slots:
         // The notices read in the installed language: Chinese here.
         OrvoToolXmlClass::Language = 0;
         OrvoToolXmlClass::bRdioModestyle = 1;
-        CKeyboardListenerX11::EnterPPT = false;
-        CSession(CSession::Decision()).prepareQt();
     }
-    void cleanupTestCase() { CSession(CSession::Decision()).prepareQt(); }
 
     void toolCycle_data();
     void toolCycle();
@@ -229,7 +233,7 @@ void TestToolControl::holdFeedsTheCurrentTool() {
     QFETCH(bool, ownEvents);
     enableTools("1111");
     RecordingInjector injector;
-    TestWindow w;
+    TestWindow w(&injector);
     w.currentTool = tool;
     QPointer<ToolOverlay> overlay;
     const auto move = [&](int action, int x, int y) {
@@ -401,8 +405,8 @@ void TestToolControl::closeCodesAndRefocus() {
     QFETCH(bool, refocus);
     // The window manager reports no full-screen state here: the stored toggle decides.
     RecordingInjector injector;
-    CKeyboardListenerX11::EnterPPT = slideShow;
-    TestWindow w;
+    TestWindow w(&injector);
+    w.syntheticInput.EnterPPT = slideShow;
     w.refocusWindow = 5; // in front when the overlays opened
     const int before = w.timersRunning();
     for (int code : codes)
@@ -425,7 +429,7 @@ void TestToolControl::refocusActivatesTheShowBehindTheTool() {
     injector.active = 42;
     injector.reportsFullScreen = true;
     injector.fullScreenWindows = {42};
-    TestWindow w;
+    TestWindow w(&injector);
     w.currentTool = 2;
     w.toolOpenPress();
     QVERIFY(w.spotlightWindow);
@@ -506,13 +510,12 @@ void TestToolControl::seeThroughSessionShowsAtOnce() {
     QFETCH(int, tool);
     QFETCH(bool, answers);
     QFETCH(bool, live);
-    CSession::Decision wayland;
-    wayland.session = CSession::Session::Wayland;
-    wayland.xwayland = true;
-    wayland.overlaysSeeThrough = true;
-    CSession(wayland).prepareQt();
+    IOverlayWindows::Policy seeThrough;
+    seeThrough.seeThrough = true;
+    const CNullOverlayWindows liveScreen(seeThrough);
     enableTools("1111");
     TestWindow w;
+    w.setOverlayWindows(liveScreen);
     w.currentTool = tool;
     w.grabber->answers = answers;
 

@@ -7,6 +7,7 @@
 
 #include "control/mainwindow.h"
 #include "device/usbwatcher.h"
+#include "platform/evdev/cudevusbdevices.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
@@ -91,7 +92,7 @@ void TestUsbWatcher::ids() {
     QFETCH(QByteArray, product);
     QFETCH(int, vendor);
     QFETCH(int, model);
-    const auto ids = USBWatcher::idsFromProduct(product.constData());
+    const auto ids = CUdevUsbDevices::idsFromProduct(product.constData());
     QCOMPARE(ids.has_value(), vendor >= 0);
     if (ids) {
         QCOMPARE(int(ids->vendor), vendor);

@@ -17,8 +17,6 @@ public:
     void key(int macKeyCode, bool down) override;
     void tap(int macKeyCode) override;
     void tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) override;
-    // Input devices have no show-desktop; the window manager's request does it where there is one.
-    void showDesktop() override {}
 
     // Presses or releases one key or button given as its Linux code, as one batch.
     void sendCode(int code, bool down);

@@ -11,6 +11,7 @@
 #include <libudev.h>
 
 #include "device/usbwatcher.h"
+#include "platform/evdev/cudevusbdevices.h"
 #include "input/keycodemap.h"
 
 namespace {
@@ -69,10 +70,21 @@ CKeyboardListenerEvdev::CKeyboardListenerEvdev(std::promise<CAnyKeyboardKiller> 
         }
         udev_enumerate_unref(enumerate);
     }
-    promise.set_value(CAnyKeyboardKiller::make(CKeyboardListenerX11::CKiller(std::move(remote))));
+    promise.set_value(CAnyKeyboardKiller::make(CKiller(std::move(remote))));
 }
 
 CKeyboardListenerEvdev::~CKeyboardListenerEvdev() = default;
+
+bool CKeyboardListenerEvdev::udevWatches() {
+    udev* u = udev_new();
+    udev_monitor* monitor = u ? udev_monitor_new_from_netlink(u, "udev") : nullptr;
+    const bool watches = monitor != nullptr;
+    if (monitor)
+        udev_monitor_unref(monitor);
+    if (u)
+        udev_unref(u);
+    return watches;
+}
 
 bool CKeyboardListenerEvdev::isReceiverNode(udev_device* device) {
     if (!startsWith(udev_device_get_sysname(device), "event") ||
@@ -81,8 +93,8 @@ bool CKeyboardListenerEvdev::isReceiverNode(udev_device* device) {
     udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
     if (usb == nullptr)
         return false;
-    const auto vendor = USBWatcher::hexId(udev_device_get_sysattr_value(usb, "idVendor"));
-    const auto product = USBWatcher::hexId(udev_device_get_sysattr_value(usb, "idProduct"));
+    const auto vendor = CUdevUsbDevices::hexId(udev_device_get_sysattr_value(usb, "idVendor"));
+    const auto product = CUdevUsbDevices::hexId(udev_device_get_sysattr_value(usb, "idProduct"));
     return vendor && product && *vendor == USBWatcher::kReceiverVendorId &&
            *product == USBWatcher::kReceiverProductId;
 }
@@ -183,7 +195,7 @@ bool CKeyboardListenerEvdev::MessagePortCallback() {
     bool stop = false;
     int msgid = -1;
     while (messagePort.ReceiveRequest(&msgid)) {
-        if (msgid == CKeyboardListenerX11::stopRequestId())
+        if (msgid == stopRequestId())
             stop = true;
     }
     return stop;

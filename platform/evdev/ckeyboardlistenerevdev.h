@@ -7,12 +7,11 @@
 #include <vector>
 
 #include <QByteArray>
-#include <QObject>
 
 #include "input/canykeyboardkiller.h"
 #include "platform/evdev/cevdevnode.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
 #include "input/ckeyboardmessage.h"
+#include "platform/ikeysource.h"
 #include "platform/ipc/cmessageport.h"
 
 struct udev;
@@ -27,29 +26,25 @@ struct udev_monitor;
 // The receiver's nodes are found through udev: the event nodes whose USB device has the
 // receiver's ids. They are opened when the listener starts and whenever udev announces one, and
 // closed when it is removed; a receiver that is not plugged in is no failure.
-class CKeyboardListenerEvdev : public QObject {
+class CKeyboardListenerEvdev : public IKeySource {
     Q_OBJECT
 public:
     // Opens the stop port and the watch on udev, then the receiver's nodes that are there, and
     // fulfils promise with the stop handle. Throws std::runtime_error when the port or udev
     // cannot be had; whatever was made is freed again.
-    explicit CKeyboardListenerEvdev(
-        std::promise<CAnyKeyboardKiller> promise,
-        const QByteArray& portName = CKeyboardListenerX11::defaultPortName());
+    explicit CKeyboardListenerEvdev(std::promise<CAnyKeyboardKiller> promise,
+                                    const QByteArray& portName = defaultPortName());
     ~CKeyboardListenerEvdev() override;
 
     // Reports the receiver's keys until a stop request of this user arrives; returns 0. Motion
     // requests are taken and ignored. Waits in one poll() without a timeout.
-    int exec();
+    int exec() override;
 
+    // Whether udev's announcements of devices can be received, without which no receiver is
+    // ever found.
+    static bool udevWatches();
     // Whether device is an event node of the pen's receiver.
     static bool isReceiverNode(udev_device* device);
-
-signals:
-    void signalKeyboardMessage(CKeyboardMessage message);
-    // Whether every receiver node that is there could be opened; sent when that changes (it is
-    // true at start).
-    void signalReceiverReadable(bool readable);
 
 private:
     struct UdevUnref {

@@ -9,14 +9,12 @@ typedef struct _XDisplay Display;
 // Input in a Wayland session whose windows are X windows under Xwayland. Keys and buttons go
 // through the session's input device, which reaches every program; the pointer is warped on the
 // X server (Xwayland carries a warp from the window under the pointer over to the session's
-// pointer, where an XTest motion moves only its own); show-desktop and what is said of the
-// windows come from the X side, whose window manager is the compositor.
+// pointer, where an XTest motion moves only its own).
 class CWaylandSessionInjector : public IInputInjector {
 public:
-    // device: the keys-and-clicks device; windows: the X side (null without Xwayland); display:
-    // the X connection the warp goes through (null: the device moves the pointer where it can).
-    CWaylandSessionInjector(std::unique_ptr<CEvdevCodeInjector> device,
-                            std::unique_ptr<IInputInjector> windows, Display* display);
+    // device: the keys-and-clicks device; display: the X connection the warp goes through
+    // (null without Xwayland: the device moves the pointer where it can).
+    CWaylandSessionInjector(std::unique_ptr<CEvdevCodeInjector> device, Display* display);
     ~CWaylandSessionInjector() override;
     CWaylandSessionInjector(const CWaylandSessionInjector&) = delete;
     CWaylandSessionInjector& operator=(const CWaylandSessionInjector&) = delete;
@@ -27,15 +25,8 @@ public:
     void key(int macKeyCode, bool down) override;
     void tap(int macKeyCode) override;
     void tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) override;
-    void showDesktop() override;
-
-    unsigned long activeWindow() override;
-    FullScreen fullScreen(unsigned long window) override;
-    std::vector<std::string> programNames(unsigned long window) override;
-    void activate(unsigned long window) override;
 
 private:
     std::unique_ptr<CEvdevCodeInjector> m_device;
-    std::unique_ptr<IInputInjector> m_windows;
     Display* m_display = nullptr;
 };

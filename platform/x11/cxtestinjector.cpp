@@ -4,17 +4,11 @@
 #include <cstring>
 #include <vector>
 
-// Qt's headers before X's, whose macros (None, Bool) they would trip over.
-#include "overlays/screengeometry.h"
-
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XInput.h>
 #include <X11/extensions/XTest.h>
 
 #include "input/keycodemap.h"
-#include "platform/x11/xclientwindows.h"
 
 namespace {
 
@@ -57,85 +51,10 @@ bool heldBy(Display* d, int keycode, Devices kind) {
     return down;
 }
 
-// The 32-bit items of a window property, empty when it is not set or the window is gone.
-std::vector<long> windowProperty(Display* d, Window window, Atom property, Atom type) {
-    Atom actualType = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(d, window, property, 0, 1024, False, type, &actualType, &format, &items,
-                           &after, &data) == Success &&
-        data && format == 32) {
-        // Xlib hands 32-bit items out as longs.
-        const auto* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + items);
-    }
-    if (data)
-        XFree(data);
-    return values;
-}
-
-std::vector<long> rootProperty(Display* d, Atom property, Atom type) {
-    return windowProperty(d, DefaultRootWindow(d), property, type);
-}
-
-// Whether the window's own program shows a window over a whole monitor out of the window
-// manager's hands: some presentation programs show a slide show so (Impress does), while the
-// window the manager calls active stays the editor under it.
-bool showsOwnWindowOverAMonitor(Display* d, Window window) {
-    const QVector<QRect> monitors = screensInDevicePixels();
-    Window root = None, parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return false;
-    bool shows = false;
-    for (unsigned i = 0; i < count && !shows; ++i) {
-        if (!XClientWindows::sameClient(d, children[i], window))
-            continue;
-        XWindowAttributes a = {};
-        if (!XGetWindowAttributes(d, children[i], &a) || !a.override_redirect ||
-            a.map_state != IsViewable)
-            continue;
-        const QRect area(a.x, a.y, a.width, a.height);
-        shows = std::any_of(monitors.begin(), monitors.end(),
-                            [&](const QRect& monitor) { return area.contains(monitor); });
-    }
-    if (children)
-        XFree(children);
-    return shows;
-}
-
-// Requests about another client's window, which may be gone by the time the server reads
-// them: the error that follows is expected, and must not reach a handler that ends us.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* d)
-        : m_display(d) {
-        XSync(d, False);
-        m_previous = XSetErrorHandler(&ErrorTrap::ignore);
-    }
-    ~ErrorTrap() {
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    static int ignore(Display*, XErrorEvent*) { return 0; }
-
-    Display* m_display;
-    int (*m_previous)(Display*, XErrorEvent*) = nullptr;
-};
-
 } // namespace
 
 CXTestInjector::~CXTestInjector() {
     releaseAll();
-    if (m_display && m_clockWindow)
-        XDestroyWindow(m_display, m_clockWindow);
     if (m_display)
         XCloseDisplay(m_display);
 }
@@ -264,128 +183,6 @@ void CXTestInjector::tapWithExactly(const std::vector<int>& modifierMacCodes, in
             XTestFakeKeyEvent(d, static_cast<unsigned>(l.code), True, CurrentTime);
     }
     XSync(d, False);
-}
-
-bool CXTestInjector::supports(const char* atomName) {
-    Display* d = display();
-    if (!d)
-        return false;
-    const Atom wanted = XInternAtom(d, atomName, False);
-    const std::vector<long> supported =
-        rootProperty(d, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM);
-    return std::find(supported.begin(), supported.end(), static_cast<long>(wanted)) !=
-           supported.end();
-}
-
-void CXTestInjector::showDesktop() {
-    Display* d = display();
-    if (!d || !supports("_NET_SHOWING_DESKTOP"))
-        return;
-    const Atom showing = XInternAtom(d, "_NET_SHOWING_DESKTOP", False);
-    const std::vector<long> current = rootProperty(d, showing, XA_CARDINAL);
-    const bool shown = !current.empty() && current.front() != 0;
-
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = DefaultRootWindow(d);
-    event.xclient.message_type = showing;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = shown ? 0 : 1;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XSync(d, False);
-}
-
-unsigned long CXTestInjector::activeWindow() {
-    Display* d = display();
-    if (!d)
-        return 0;
-    if (supports("_NET_ACTIVE_WINDOW")) {
-        const std::vector<long> active =
-            rootProperty(d, XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
-        return active.empty() ? 0 : static_cast<unsigned long>(active.front());
-    }
-    // Without a window manager that says, the focus is what a client set last.
-    Window focus = None;
-    int revertTo = 0;
-    XGetInputFocus(d, &focus, &revertTo);
-    return focus == None || focus == PointerRoot ? 0 : focus;
-}
-
-CXTestInjector::FullScreen CXTestInjector::fullScreen(unsigned long window) {
-    Display* d = display();
-    if (!d || !supports("_NET_WM_STATE_FULLSCREEN"))
-        return FullScreen::Unknown;
-    if (window == 0)
-        return FullScreen::No;
-    const long full = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
-    ErrorTrap trap(d);
-    const std::vector<long> state =
-        windowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM);
-    // Windows of other clients come and go while the tree is read.
-    const bool shows = std::find(state.begin(), state.end(), full) != state.end() ||
-                       showsOwnWindowOverAMonitor(d, window);
-    return shows ? FullScreen::Yes : FullScreen::No;
-}
-
-std::vector<std::string> CXTestInjector::programNames(unsigned long window) {
-    Display* d = display();
-    std::vector<std::string> names;
-    if (!d || window == 0)
-        return names;
-    ErrorTrap trap(d);
-    XClassHint hint = {};
-    if (XGetClassHint(d, window, &hint)) {
-        for (const char* name : {hint.res_name, hint.res_class}) {
-            if (name)
-                names.emplace_back(name);
-        }
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-    }
-    return names;
-}
-
-unsigned long CXTestInjector::serverTime() {
-    Display* d = display();
-    if (!d)
-        return CurrentTime;
-    const Window root = DefaultRootWindow(d);
-    if (!m_clockWindow) {
-        XSetWindowAttributes attributes = {};
-        attributes.event_mask = PropertyChangeMask;
-        m_clockWindow = XCreateWindow(d, root, -1, -1, 1, 1, 0, CopyFromParent, InputOnly,
-                                      CopyFromParent, CWEventMask, &attributes);
-    }
-    // Appending nothing changes nothing but still tells us the time of the change.
-    const Atom clock = XInternAtom(d, "_TAVRIO_TIMESTAMP", False);
-    XChangeProperty(d, m_clockWindow, clock, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    XEvent event;
-    XWindowEvent(d, m_clockWindow, PropertyChangeMask, &event);
-    return event.xproperty.time;
-}
-
-void CXTestInjector::activate(unsigned long window) {
-    Display* d = display();
-    if (!d || window == 0)
-        return;
-    const unsigned long now = serverTime();
-    if (supports("_NET_ACTIVE_WINDOW")) {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2; // from a pager: the user asked for it, so no focus stealing
-        event.xclient.data.l[1] = static_cast<long>(now);
-        event.xclient.data.l[2] = 0; // none of our windows is active
-        XSendEvent(d, DefaultRootWindow(d), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
-        XSync(d, False);
-        return;
-    }
-    ErrorTrap trap(d);
-    XSetInputFocus(d, window, RevertToParent, now);
 }
 
 void CXTestInjector::releaseAll() {

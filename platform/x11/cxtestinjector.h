@@ -1,7 +1,6 @@
 #pragma once
 
 #include <set>
-#include <string>
 #include <vector>
 
 #include "platform/iinputinjector.h"
@@ -25,18 +24,6 @@ public:
     void key(int macKeyCode, bool down) override;
     void tap(int macKeyCode) override;
     void tapWithExactly(const std::vector<int>& modifierMacCodes, int macKeyCode) override;
-    // The EWMH request: toggles _NET_SHOWING_DESKTOP where the window manager supports it.
-    void showDesktop() override;
-
-    // _NET_ACTIVE_WINDOW where the window manager keeps it, else the X input focus.
-    unsigned long activeWindow() override;
-    // _NET_WM_STATE_FULLSCREEN, where the window manager supports it.
-    FullScreen fullScreen(unsigned long window) override;
-    // WM_CLASS: instance, then class.
-    std::vector<std::string> programNames(unsigned long window) override;
-    // The EWMH activation request (source: a pager) where the window manager supports it,
-    // else the X input focus set directly.
-    void activate(unsigned long window) override;
 
     // Lifts every key and button this injector still holds.
     void releaseAll();
@@ -45,15 +32,9 @@ private:
     // The connection, opened on first use; null when there is no X display (nothing is sent).
     Display* display();
     void fakeKey(int xKeycode, bool down);
-    // Whether the window manager lists the atom in _NET_SUPPORTED.
-    bool supports(const char* atomName);
-    // The server's time now, read from a property change on a window of our own: requests
-    // that carry it count as the user's latest action, where CurrentTime may be refused.
-    unsigned long serverTime();
 
     Display* m_display = nullptr;
     bool m_openFailed = false;
     bool m_buttonDown = false;
-    unsigned long m_clockWindow = 0;
     std::set<int> m_heldKeys;
 };

@@ -1,15 +1,5 @@
 #include "support/recordinginjector.h"
 
-#include "platform/x11/ckeyboardlistenerx11.h"
-
-RecordingInjector::RecordingInjector() {
-    CKeyboardListenerX11::setInjector(this);
-}
-
-RecordingInjector::~RecordingInjector() {
-    CKeyboardListenerX11::setInjector(nullptr);
-}
-
 void RecordingInjector::moveTo(int x, int y) {
     events << QStringLiteral("move %1,%2").arg(x).arg(y);
 }

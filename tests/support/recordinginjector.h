@@ -7,18 +7,15 @@
 #include <QStringList>
 
 #include "platform/iinputinjector.h"
+#include "platform/iwindowfacts.h"
 
 // Writes down every synthetic event instead of sending it, one line each:
 // "move X,Y", "button down", "button up", "key CODE down", "key CODE up",
 // "tap CODE with exactly MODIFIER+MODIFIER" ("none" for no modifier), "show desktop",
 // "activate WINDOW". A click is written as its button down and up, a tap as its key down and
-// up. It plays the window manager too, answering from the fields below. Installs itself as
-// the process injector while it lives.
-class RecordingInjector : public IInputInjector {
+// up. It plays the window manager too, answering from the fields below.
+class RecordingInjector : public IInputInjector, public IWindowFacts {
 public:
-    RecordingInjector();
-    ~RecordingInjector() override;
-
     void moveTo(int x, int y) override;
     void leftButton(bool down) override;
     void leftClick() override;

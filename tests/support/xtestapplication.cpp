@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "app/cqtsetup.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
+#include "platform/csession.h"
 
 // Last: Xlib's macros break Qt headers included after it.
 #include <X11/Xlib.h>
@@ -22,9 +22,17 @@ XTestApplication::XTestApplication(int& argc, char** argv, QSize screen, Windows
 }
 
 XTestApplication::~XTestApplication() {
-    // As the program ends: the injector's connection closes while the server is still there.
-    CKeyboardListenerX11::shutdownInjector();
+    // As the program ends: what the session holds goes while the server is still there.
+    m_session.reset();
     if (m_display != nullptr)
         XCloseDisplay(m_display);
     m_app.reset();
+}
+
+CSession& XTestApplication::session() {
+    if (!m_session) {
+        m_session = std::make_unique<CSession>(CSession::Decision());
+        m_session->openBackEnds();
+    }
+    return *m_session;
 }

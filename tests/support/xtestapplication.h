@@ -7,6 +7,7 @@
 
 #include "support/xvfbserver.h"
 
+class CSession;
 class QApplication;
 typedef struct _XDisplay Display;
 
@@ -27,10 +28,14 @@ public:
     bool started() const { return m_app != nullptr && m_display != nullptr; }
     // A connection of the test's own to the server, for reading what the code under test did.
     Display* display() const { return m_display; }
+    // An X11 session's back ends on this server, opened as the program opens them, for a main
+    // window of the test's (setSession, setScreenGrabber).
+    CSession& session();
 
 private:
     // Declared first, so the server outlives the application and every connection.
     XvfbServer m_xvfb;
     std::unique_ptr<QApplication> m_app;
     Display* m_display = nullptr;
+    std::unique_ptr<CSession> m_session;
 };

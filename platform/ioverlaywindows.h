@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QAbstractNativeEventFilter>
+#include <Qt>
+
+class QRegion;
+class QWidget;
+
+// What the overlays and notices need of the display server that shows them, and how the session
+// has the tool overlays stand to its window manager. Each overlay is given it when it is made.
+class IOverlayWindows {
+public:
+    using Moved = std::function<void(int x, int y)>;
+
+    // The session's choice for the tool overlays.
+    struct Policy {
+        // Out of the window manager's hands, so they stay above a full-screen presentation.
+        bool bypassWindowManager = false;
+        // They take the keyboard from the window under them, which then needs it back.
+        bool takeKeyboard = true;
+        // The compositor blends a translucent window over the live screen, so the tools that
+        // show no pixels of the screen itself need no frozen picture.
+        bool seeThrough = false;
+    };
+
+    explicit IOverlayWindows(Policy policy)
+        : m_policy(policy) {}
+    virtual ~IOverlayWindows() = default;
+
+    // The window flags a tool overlay adds.
+    Qt::WindowFlags toolOverlayFlags() const {
+        return m_policy.bypassWindowManager ? Qt::WindowFlags(Qt::X11BypassWindowManagerHint)
+                                            : Qt::WindowFlags();
+    }
+    bool toolsTakeKeyboard() const { return m_policy.takeKeyboard; }
+    bool toolsSeeThrough() const { return m_policy.seeThrough; }
+
+    // Takes the pointer motions of window straight from the display server, ahead of the
+    // toolkit, in the server's root coordinates; null where the window's own events serve.
+    virtual std::unique_ptr<QAbstractNativeEventFilter> motionFilter(const QWidget* window,
+                                                                     Moved moved) const = 0;
+    // Whether window opacity shows (not on X11 without a compositing manager).
+    virtual bool opacityShows() const = 0;
+    // Sends the requests made so far now: a notice fades while no events come.
+    virtual void flush() const = 0;
+    // Runs hide (which hides windows over area, device pixels) and returns once the screen
+    // there shows what is beneath: where the display server keeps the pixels of an unmapped
+    // window until the windows beneath draw again, it waits for that drawing, a moment at most.
+    virtual void uncover(const QRegion& area, const std::function<void()>& hide) const = 0;
+
+private:
+    Policy m_policy;
+};

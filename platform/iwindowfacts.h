@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the desktop says of its windows, which the presentation keys depend on: the window in
+// front, whether it shows a slide show, which program it belongs to; and the two requests a
+// pager makes. Where a platform cannot tell, the answers are "none" and "unknown", and the
+// requests do nothing.
+class IWindowFacts {
+public:
+    enum class FullScreen { Unknown, No, Yes };
+
+    virtual ~IWindowFacts() = default;
+
+    // The top-level window that has the keyboard; 0 when there is none or nobody says.
+    virtual unsigned long activeWindow() = 0;
+    // Whether the window covers the screen in the window manager's full-screen state, or its
+    // program shows a window of its own over a whole monitor out of the window manager's hands
+    // (a slide show's, over its editor); Unknown where the window manager keeps no such state.
+    // No window (0) is not full screen.
+    virtual FullScreen fullScreen(unsigned long window) = 0;
+    // The names the window's program gives its windows (X11: both parts of WM_CLASS), empty
+    // when unknown.
+    virtual std::vector<std::string> programNames(unsigned long window) = 0;
+    // Gives the keyboard back to the window as a pager would, through the window manager,
+    // without any click or key reaching it. Does nothing for 0.
+    virtual void activate(unsigned long window) = 0;
+    // Switches the desktop's show-desktop mode: windows out of the way, or back.
+    virtual void showDesktop() = 0;
+};
