@@ -79,8 +79,6 @@ public:
 
 private:
     // bench_desktop_session.cpp: the desktop and the pen.
-    void keys(std::initializer_list<unsigned> codes, bool down);
-    void chord(unsigned key);
     void holdTool();
     void releaseTool();
     // Key 2 double: the next tool in the cycle mouse, laser, spotlight, magnifier.

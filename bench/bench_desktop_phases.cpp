@@ -13,8 +13,6 @@
 
 namespace {
 
-// X keycode of M (Q Button long).
-constexpr unsigned kM = 58;
 constexpr QRgb kGrey = 0x808080;
 // A presenter's 50 nervous holds at 4K once left 4.6 GB resident; a run that grows past this
 // ends the program rather than the machine.
@@ -143,7 +141,7 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     // when a picture first showed it, whichever came first.
     const auto open = [&]() -> std::optional<double> {
         const Clock::time_point sent = Clock::now();
-        XKeys::chord(m_display, kM);
+        XKeys::chord(m_display, PenChords::QButtonLong);
         Clock::time_point seen = sent;
         bool painted = false;
         while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
@@ -170,7 +168,7 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
         if (const std::optional<double> latency = open())
             latencies.push_back(*latency);
         pause(m_short ? 300 : 1000);
-        XKeys::chord(m_display, kM);
+        XKeys::chord(m_display, PenChords::QButtonLong);
         waitFor(closed, 10000);
         pause(m_short ? 200 : 700);
     }
@@ -226,7 +224,7 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
             if (++lost <= 5)
                 missing += (missing.empty() ? "" : ", ") + std::to_string(i);
         }
-        XKeys::chord(m_display, kM);
+        XKeys::chord(m_display, PenChords::QButtonLong);
         waitFor(closed, 10000);
         pause(m_short ? 200 : 700);
     }

@@ -15,8 +15,6 @@
 
 namespace {
 
-// X keycodes of G (Key 2 long, start), S (its end) and K (Key 2 double).
-constexpr unsigned kG = 42, kS = 39, kK = 45;
 constexpr unsigned long kGrey = 0x808080;
 const QSize kMainWindow(999, 650);
 const QSize kBanner(300, 60);
@@ -130,27 +128,17 @@ bool BenchDesktop::programRuns() {
     return m_program.state() == QProcess::Running && !m_program.waitForFinished(0);
 }
 
-void BenchDesktop::keys(std::initializer_list<unsigned> codes, bool down) {
-    for (unsigned k : codes)
-        XTestFakeKeyEvent(m_display, k, down, CurrentTime);
-    XSync(m_display, False);
-}
-
-void BenchDesktop::chord(unsigned key) {
-    XKeys::chord(m_display, key);
-}
-
 void BenchDesktop::holdTool() {
-    keys({XKeys::kCtrl, XKeys::kShift, XKeys::kAlt, kG}, true);
+    XKeys::hold(m_display, PenChords::Key2LongStart);
 }
 
 void BenchDesktop::releaseTool() {
-    keys({kG, XKeys::kAlt, XKeys::kShift, XKeys::kCtrl}, false);
-    chord(kS);
+    XKeys::release(m_display, PenChords::Key2LongStart);
+    XKeys::chord(m_display, PenChords::Key2LongEnd);
 }
 
 void BenchDesktop::nextTool() {
-    chord(kK);
+    XKeys::chord(m_display, PenChords::Key2Double);
     m_tool = (m_tool + 1) % 4;
 }
 

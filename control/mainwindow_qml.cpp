@@ -4,11 +4,13 @@
 #include <QFileInfo>
 
 #include "app/cautostartentry.h"
+#include "control/pagemessage.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
 
 using Xml = OrvoToolXmlClass;
+using namespace PageMessage;
 
 struct Field {
     const char* element;
@@ -18,46 +20,46 @@ struct Field {
 // The field a numeric message sets; a null member for ids that set nothing.
 Field numericField(int id, int var1) {
     switch (id) {
-    case 2:
+    case SpotlightTransparency:
         return {"SportLightTran", &Xml::SportLightTran};
-    case 3:
+    case SpotlightSize:
         return {"SportLightSize", &Xml::SportLightSize};
-    case 4:
+    case MagnifierColour:
         return {"MagnifierColor", &Xml::MagnifierColor};
-    case 5:
+    case MagnifierSize:
         return {"MagnifierSize", &Xml::MagnifierSize};
-    case 6:
+    case LaserColour:
         return {"LaserPenColor", &Xml::LaserPenColor};
-    case 7:
+    case LaserSize:
         return {"LaserPenSize", &Xml::LaserPenSize};
-    case 8:
+    case PenColour0:
         return {"PenColor0", &Xml::PenColor0};
-    case 9:
+    case PenColour1:
         return {"PenColor1", &Xml::PenColor1};
-    case 10:
+    case PenColour2:
         return {"PenColor2", &Xml::PenColor2};
-    case 11:
+    case PenThickness:
         return {"PenThickness", &Xml::PenThickness};
-    case 14:
+    case Key4Click:
         return {"Key4C", &Xml::Key4C};
-    case 15:
+    case Key4Press:
         return {"Key4P", &Xml::Key4P};
-    case 18:
+    case ChoicePair:
         switch (var1) {
-        case 11:
+        case Key2DoubleChoice:
             return {"bRdioModestyle", &Xml::bRdioModestyle};
-        case 22:
+        case Key3LongChoice:
             return {"bRdioDeskstyle", &Xml::bRdioDeskstyle};
-        case 33:
+        case Key4LongChoice:
             return {"bRdioPPTstyle", &Xml::bRdioPPTstyle};
-        case 44:
+        case QButtonChoice:
             return {"bRdioJieorLink", &Xml::bRdioJieorLink};
-        case 55:
+        case QButtonLongChoice:
             return {"bRidoDraworBlack", &Xml::bRidoDraworBlack};
         default:
             return {nullptr, nullptr};
         }
-    case 19:
+    case ToolSettingsShown:
         return {"ComModestyle", &Xml::ComModestyle};
     default:
         return {nullptr, nullptr};
@@ -72,7 +74,7 @@ bool isToolFlag(const QString& name) {
 } // namespace
 
 void MainWindow::recvQmlMessage1(int id, int var1, int var2) {
-    if (id == 0) {
+    if (id == HideWindow) {
         hide();
         return;
     }
@@ -80,10 +82,10 @@ void MainWindow::recvQmlMessage1(int id, int var1, int var2) {
     if (!field.member)
         return;
     // The choice buttons name their pair in var1 and carry the choice in var2.
-    *field.member = id == 18 ? var2 : var1;
+    *field.member = id == ChoicePair ? var2 : var1;
     Xml::updateXmlField(Xml::filePath, QString::fromLatin1(field.element),
                         QString::number(*field.member));
-    if (id == 14)
+    if (id == Key4Click)
         longKeyArmed = true;
 }
 
@@ -182,28 +184,28 @@ void MainWindow::refreshAutostart() {
 void MainWindow::Qml_Init() {
     languageTimerId = -1;
 
-    SetValue(mainPageRoot, 2, Xml::SportLightTran, 0);
-    SetValue(mainPageRoot, 3, Xml::SportLightSize, 0);
-    SetValue(mainPageRoot, 4, Xml::MagnifierColor, 0);
-    SetValue(mainPageRoot, 5, Xml::MagnifierSize, 0);
-    SetValue(mainPageRoot, 6, Xml::LaserPenColor, 0);
-    SetValue(mainPageRoot, 7, Xml::LaserPenSize, 0);
+    SetValue(mainPageRoot, SpotlightTransparency, Xml::SportLightTran, 0);
+    SetValue(mainPageRoot, SpotlightSize, Xml::SportLightSize, 0);
+    SetValue(mainPageRoot, MagnifierColour, Xml::MagnifierColor, 0);
+    SetValue(mainPageRoot, MagnifierSize, Xml::MagnifierSize, 0);
+    SetValue(mainPageRoot, LaserColour, Xml::LaserPenColor, 0);
+    SetValue(mainPageRoot, LaserSize, Xml::LaserPenSize, 0);
 
-    SetValue(mainPageRoot, 18, 11, Xml::bRdioModestyle);
-    SetValue(mainPageRoot, 18, 22, Xml::bRdioDeskstyle);
-    SetValue(mainPageRoot, 18, 33, Xml::bRdioPPTstyle);
-    SetValue(mainPageRoot, 18, 44, Xml::bRdioJieorLink);
-    SetValue(mainPageRoot, 18, 55, Xml::bRidoDraworBlack);
-    SetValue(mainPageRoot, 19, Xml::ComModestyle, 0);
-    SetValue(mainPageRoot, 20, Xml::strLINKpath, 0);
+    SetValue(mainPageRoot, ChoicePair, Key2DoubleChoice, Xml::bRdioModestyle);
+    SetValue(mainPageRoot, ChoicePair, Key3LongChoice, Xml::bRdioDeskstyle);
+    SetValue(mainPageRoot, ChoicePair, Key4LongChoice, Xml::bRdioPPTstyle);
+    SetValue(mainPageRoot, ChoicePair, QButtonChoice, Xml::bRdioJieorLink);
+    SetValue(mainPageRoot, ChoicePair, QButtonLongChoice, Xml::bRidoDraworBlack);
+    SetValue(mainPageRoot, ToolSettingsShown, Xml::ComModestyle, 0);
+    SetValue(mainPageRoot, LinkText, Xml::strLINKpath, 0);
 
     SetValue(setPageRoot, QStringLiteral("set_language"), Xml::Language, 0);
     refreshAutostart();
     SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, autostartProblem);
 
-    SetValue(mainPageRoot, 21, 0, Xml::fbmousehave);
-    SetValue(mainPageRoot, 21, 1, Xml::fblaserhave);
-    SetValue(mainPageRoot, 21, 2, Xml::fbspothave);
-    SetValue(mainPageRoot, 21, 3, Xml::fbmaghave);
-    SetValue(mainPageRoot, 22, 1, 0);
+    SetValue(mainPageRoot, ToolSwitch, 0, Xml::fbmousehave);
+    SetValue(mainPageRoot, ToolSwitch, 1, Xml::fblaserhave);
+    SetValue(mainPageRoot, ToolSwitch, 2, Xml::fbspothave);
+    SetValue(mainPageRoot, ToolSwitch, 3, Xml::fbmaghave);
+    SetValue(mainPageRoot, ToolSwitchesDone, 1, 0);
 }

@@ -35,9 +35,6 @@ constexpr int kWait = 15000;
 const QSize kDialogSize(494, 300);
 const QSize kMainSize(999, 650);
 
-// X keycode of A.
-constexpr unsigned kA = 38;
-
 bool lineWithSanitizerReport(const QByteArray& output) {
     return output.contains("AddressSanitizer") || output.contains("LeakSanitizer") ||
            output.contains("runtime error:");
@@ -223,12 +220,12 @@ void TestAppX11::penChordActs() {
             [&](int code, int state) { seen << QStringLiteral("%1:%2").arg(code).arg(state); });
 
     // Key 4 long: the program starts the slide show with Shift+F5 once it is released.
-    XKeys::chord(display, kA);
+    XKeys::chord(display, PenChords::Key4Long);
     QTRY_VERIFY2_WITH_TIMEOUT(seen.join(' ').contains("0:0 58:0 56:0 59:0 56:1 96:1 96:0 56:0"),
                               qPrintable(seen.join(' ')), kWait);
     // Again: it ends the show with Escape.
     seen.clear();
-    XKeys::chord(display, kA);
+    XKeys::chord(display, PenChords::Key4Long);
     QTRY_VERIFY2_WITH_TIMEOUT(seen.join(' ').contains("59:0 53:1 53:0"), qPrintable(seen.join(' ')),
                               kWait);
 }
@@ -423,10 +420,10 @@ void TestAppX11::withoutPrivateFolderOneCopyHearsThePen() {
     QStringList seen;
     connect(&observer, &CKeyboardHandler::MysignalKeyboardMessage, this,
             [&](int code, int state) { seen << QStringLiteral("%1:%2").arg(code).arg(state); });
-    XKeys::chord(display, kA);
+    XKeys::chord(display, PenChords::Key4Long);
     QTRY_VERIFY2_WITH_TIMEOUT(seen.join(' ').contains("56:1 96:1 96:0 56:0"),
                               qPrintable(seen.join(' ')), kWait);
-    XKeys::chord(display, kA);
+    XKeys::chord(display, PenChords::Key4Long);
     QTRY_VERIFY2_WITH_TIMEOUT(seen.join(' ').contains("53:1 53:0"), qPrintable(seen.join(' ')),
                               kWait);
 

@@ -9,21 +9,12 @@
 #include <QtTest>
 
 #include "control/mainwindow.h"
+#include "input/penchords.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/recordinginjector.h"
+#include "support/recordingpage.h"
 
 namespace {
-
-// Stands in for the key-test page: records every push as "id:var1:var2".
-class FakePage : public QObject {
-    Q_OBJECT
-public:
-    QStringList pushes;
-    Q_INVOKABLE QVariant setvalue(QVariant id, QVariant var1, QVariant var2) {
-        pushes << QStringLiteral("%1:%2:%3").arg(id.toString(), var1.toString(), var2.toString());
-        return {};
-    }
-};
 
 // The main window with its hand-overs to tool control and the screenshot recorded.
 class TestWindow : public MainWindow {
@@ -84,29 +75,46 @@ protected:
     }
 };
 
-// Feeds a message script: "^N" is a whole pen chord on key code N (Control, Shift, Option
-// down, N down and up, modifiers up); "N+" and "N-" a single key down or up; "C+", "S+", "O+"
-// (and "-") the left Control, Shift and Option; "~" lets every pending timer run out; "wN"
-// waits N ms.
+// The pen's keys by the names of its presses, and the chord's modifiers.
+const QMap<QString, int> kKeys{{"Key1Single", PenChords::Key1Single},
+                               {"Key1Long", PenChords::Key1Long},
+                               {"Key2Single", PenChords::Key2Single},
+                               {"Key2Double", PenChords::Key2Double},
+                               {"Key2LongStart", PenChords::Key2LongStart},
+                               {"Key2LongEnd", PenChords::Key2LongEnd},
+                               {"Key3Single", PenChords::Key3Single},
+                               {"Key3Long", PenChords::Key3Long},
+                               {"Key4Single", PenChords::Key4Single},
+                               {"Key4Long", PenChords::Key4Long},
+                               {"QButtonSingle", PenChords::QButtonSingle},
+                               {"QButtonLong", PenChords::QButtonLong},
+                               {"C", PenChords::KeyControl},
+                               {"S", PenChords::KeyShift},
+                               {"O", PenChords::KeyOption}};
+
+// Feeds a message script: "^K" is the pen's whole chord of press K (Control, Shift, Option
+// down, its letter down and up, modifiers up); "K+" and "K-" its letter alone down or up, and
+// "C+", "S+", "O+" (and "-") the left Control, Shift and Option; "N+" and "N-" key code N down
+// or up; "~" lets every pending timer run out; "wN" waits N ms.
 void feed(TestWindow& w, const QString& script) {
-    const QMap<QString, int> modifiers{{"C", 59}, {"S", 56}, {"O", 58}};
     for (const QString& token : script.split(' ', Qt::SkipEmptyParts)) {
         if (token == "~") {
             QTRY_VERIFY(w.timersIdle());
         } else if (token.startsWith('w')) {
             QTest::qWait(token.mid(1).toInt());
         } else if (token.startsWith('^')) {
-            const int code = token.mid(1).toInt();
-            for (int m : {59, 56, 58})
+            QVERIFY2(kKeys.contains(token.mid(1)), qPrintable(token));
+            const int code = kKeys.value(token.mid(1));
+            for (int m : PenChords::kModifiers)
                 w.RecvKeboardMessage(m, 1);
             w.RecvKeboardMessage(code, 1);
             w.RecvKeboardMessage(code, 0);
-            for (int m : {58, 56, 59})
+            for (int m : PenChords::kModifiers)
                 w.RecvKeboardMessage(m, 0);
         } else {
             const QString key = token.chopped(1);
             const int state = token.endsWith('+') ? 1 : 0;
-            w.RecvKeboardMessage(modifiers.value(key, key.toInt()), state);
+            w.RecvKeboardMessage(kKeys.value(key, key.toInt()), state);
         }
     }
 }
@@ -162,39 +170,43 @@ void TestDispatcher::presses_data() {
     QTest::addColumn<QString>("handovers");
     QTest::addColumn<QString>("injected");
 
-    const QString d = "^2", k = "^40";
-    QTest::newRow("letter typed plainly") << ""
-                                          << "0+ 0- 2+ 2- 46+ 46-"
-                                          << ""
-                                          << "";
-    QTest::newRow("letters with Control and Shift only") << ""
-                                                         << "C+ S+ 0+ 0- 2+ 2- 46+ 46- S- C-"
-                                                         << ""
-                                                         << "";
-    QTest::newRow("chord with right-hand modifiers")
+    const QString d = "^Key2Single", k = "^Key2Double";
+    QTest::newRow("letter typed plainly")
         << ""
-        << "62+ 60+ 61+ 0+ 0- 2+ 2- 46+ 46- 61- 60- 62-"
+        << "Key4Long+ Key4Long- Key2Single+ Key2Single- QButtonLong+ QButtonLong-"
         << ""
         << "";
-    QTest::newRow("chord with right Shift and left others") << ""
-                                                            << "C+ 60+ O+ 2+ 2- O- 60- C-"
-                                                            << ""
-                                                            << "";
+    QTest::newRow("letters with Control and Shift only")
+        << ""
+        << "C+ S+ Key4Long+ Key4Long- Key2Single+ Key2Single- QButtonLong+ QButtonLong- S- C-"
+        << ""
+        << "";
+    QTest::newRow("chord with right-hand modifiers")
+        << ""
+        << "62+ 60+ 61+ Key4Long+ Key4Long- Key2Single+ Key2Single- QButtonLong+ QButtonLong- 61- "
+           "60- 62-"
+        << ""
+        << "";
+    QTest::newRow("chord with right Shift and left others")
+        << ""
+        << "C+ 60+ O+ Key2Single+ Key2Single- O- 60- C-"
+        << ""
+        << "";
     QTest::newRow("Key 2 single clicks") << "" << d + " ~"
                                          << "" << kClick;
     QTest::newRow("Key 4 long starts the show") << ""
-                                                << "^0 ~"
+                                                << "^Key4Long ~"
                                                 << "" << kShowStart;
     QTest::newRow("Key 4 long with no action") << "bRdioPPTstyle=0"
-                                               << "^0 ~"
+                                               << "^Key4Long ~"
                                                << ""
                                                << "";
     QTest::newRow("Key 3 long goes to the desktop") << ""
-                                                    << "^38 ~"
+                                                    << "^Key3Long ~"
                                                     << ""
                                                     << "show desktop";
     QTest::newRow("Key 3 long with no action") << "bRdioDeskstyle=0"
-                                               << "^38 ~"
+                                               << "^Key3Long ~"
                                                << ""
                                                << "";
     QTest::newRow("double click replaces pending single click")
@@ -207,53 +219,56 @@ void TestDispatcher::presses_data() {
         << ""
         << "";
     QTest::newRow("desktop request replaced by a click") << ""
-                                                         << "^38 " + d + " ~"
+                                                         << "^Key3Long " + d + " ~"
                                                          << "" << kClick;
     QTest::newRow("Key 2 long opens and closes") << ""
-                                                 << "^5 ^1"
+                                                 << "^Key2LongStart ^Key2LongEnd"
                                                  << "toolOpen|toolClose"
                                                  << "";
     QTest::newRow("Key 1 single") << ""
-                                  << "^16"
+                                  << "^Key1Single"
                                   << "penColor"
                                   << "";
     QTest::newRow("Key 1 long acts once while the receiver repeats")
         << ""
-        << "C+ S+ O+ 34+ 34+ 34+ 34- O- S- C-"
+        << "C+ S+ O+ Key1Long+ Key1Long+ Key1Long+ Key1Long- O- S- C-"
         << "eraser"
         << "";
     QTest::newRow("Q long toggles annotation once per press")
         << ""
-        << "C+ S+ O+ 46+ 46+ 46- 46+ 46+ 46- O- S- C-"
+        << "C+ S+ O+ QButtonLong+ QButtonLong+ QButtonLong- QButtonLong+ QButtonLong+ QButtonLong- "
+           "O- S- C-"
         << "annotation|annotation"
         << "";
     QTest::newRow("Q long with blackboard chosen") << "bRidoDraworBlack=0"
-                                                   << "^46"
+                                                   << "^QButtonLong"
                                                    << "blackboard"
                                                    << "";
     QTest::newRow("Q single takes a screenshot") << ""
-                                                 << "^37"
+                                                 << "^QButtonSingle"
                                                  << "screenshot"
                                                  << "";
     QTest::newRow("Q single hyperlink to nothing") << "bRdioJieorLink=0"
-                                                   << "^37"
+                                                   << "^QButtonSingle"
                                                    << ""
                                                    << "";
     QTest::newRow("Key 3 release while a long press is disarmed")
         << ""
-        << "C+ S+ O+ 46+ 38+ 38- O- S- C- ~"
+        << "C+ S+ O+ QButtonLong+ Key3Long+ Key3Long- O- S- C- ~"
         << "annotation"
         << "";
-    QTest::newRow("Key 3 release after re-arming") << ""
-                                                   << "C+ S+ O+ 46+ 46- 38+ 38- O- S- C- ~"
-                                                   << "annotation"
-                                                   << "show desktop";
-    QTest::newRow("paging keys go on untouched") << ""
-                                                 << "116+ 116- 121+ 121-"
-                                                 << ""
-                                                 << "";
+    QTest::newRow("Key 3 release after re-arming")
+        << ""
+        << "C+ S+ O+ QButtonLong+ QButtonLong- Key3Long+ Key3Long- O- S- C- ~"
+        << "annotation"
+        << "show desktop";
+    QTest::newRow("paging keys go on untouched")
+        << ""
+        << "Key4Single+ Key4Single- Key3Single+ Key3Single-"
+        << ""
+        << "";
     QTest::newRow("letters after the chord let go") << ""
-                                                    << "C+ S+ O+ O- 2+ 2- S- C-"
+                                                    << "C+ S+ O+ O- Key2Single+ Key2Single- S- C-"
                                                     << ""
                                                     << "";
 }
@@ -278,11 +293,13 @@ void TestDispatcher::keyTestPage() {
     OrvoToolXmlClass::Language = 0;
     RecordingInjector injector;
     TestWindow w(injector);
-    FakePage page;
+    RecordingPage page;
     w.keyTestPageRoot = &page;
     w.keyTestShown = true;
 
-    feed(w, "^16 ^34 ^2 ^40 ^5 ^38 ^0 ^37 ^46 116+ 116- 121+ 121- ^1 ~");
+    feed(w, "^Key1Single ^Key1Long ^Key2Single ^Key2Double ^Key2LongStart ^Key3Long ^Key4Long "
+            "^QButtonSingle ^QButtonLong Key4Single+ Key4Single- Key3Single+ Key3Single- "
+            "^Key2LongEnd ~");
 
     QCOMPARE(page.pushes, QStringList({"1:单击:0", "1:长按:0", "2:单击:0", "2:双击:0", "2:长按:0",
                                        "3:长按:0", "4:长按:0", "5:单击:0", "5:长按:0", "4:单击:0",
@@ -295,14 +312,14 @@ void TestDispatcher::keyTestPage() {
 
     // Without a loaded page, reports go nowhere.
     w.keyTestPageRoot = nullptr;
-    feed(w, "^16");
+    feed(w, "^Key1Single");
     QCOMPARE(page.pushes.size(), 13);
 }
 
 void TestDispatcher::slideShowAlternates() {
     RecordingInjector injector;
     TestWindow w(injector);
-    feed(w, "^0 ~ ^0 ~ ^0 ~");
+    feed(w, "^Key4Long ~ ^Key4Long ~ ^Key4Long ~");
     QCOMPARE(injector.events, QStringList({kShowStart, kShowEnd, kShowStart}));
     QVERIFY(w.syntheticInput.EnterPPT);
 }
@@ -372,7 +389,7 @@ void TestDispatcher::slideShowKeysFromTheScreen() {
         injector.program.push_back(name.toStdString());
     TestWindow w(injector);
     w.syntheticInput.EnterPPT = enterPPT;
-    feed(w, "^0 ~");
+    feed(w, "^Key4Long ~");
     QCOMPARE(injector.events.join('|'), injected);
     // The flag follows what was sent.
     QCOMPARE(w.syntheticInput.EnterPPT, !ends);
@@ -385,26 +402,27 @@ void TestDispatcher::delays_data() {
     QTest::addColumn<int>("atLeastMs");
 
     const QString mouseOnly = "fblaserhave=0,fbspothave=0,fbmaghave=0";
-    QTest::newRow("click inside the click delay is replaced") << ""
-                                                              << "^2 ^2 ~" << kClick << 100;
+    QTest::newRow("click inside the click delay is replaced")
+        << ""
+        << "^Key2Single ^Key2Single ~" << kClick << 100;
     QTest::newRow("click after the click delay acts too")
         << ""
-        << "^2 ~ ^2 ~" << kClick + "|" + kClick << 200;
+        << "^Key2Single ~ ^Key2Single ~" << kClick + "|" + kClick << 200;
     QTest::newRow("double click inside the click delay replaces it")
-        << mouseOnly << "^2 ^40 ~" << kDoubleClick << 200;
+        << mouseOnly << "^Key2Single ^Key2Double ~" << kDoubleClick << 200;
     QTest::newRow("double click after the click delay acts too")
-        << mouseOnly << "^2 ~ ^40 ~" << kClick + "|" + kDoubleClick << 300;
+        << mouseOnly << "^Key2Single ~ ^Key2Double ~" << kClick + "|" + kDoubleClick << 300;
     QTest::newRow("slide show toggle inside its delay is replaced")
         << ""
-        << "^0 ^0 ~ w700" << kShowStart << 200;
+        << "^Key4Long ^Key4Long ~ w700" << kShowStart << 200;
     QTest::newRow("slide show toggle after its delay acts too")
         << ""
-        << "^0 ~ ^0 ~ w700" << kShowStart + "|" + kShowEnd << 400;
+        << "^Key4Long ~ ^Key4Long ~ w700" << kShowStart + "|" + kShowEnd << 400;
     QTest::newRow("desktop inside its delay is replaced") << ""
-                                                          << "^38 ^38 ~"
+                                                          << "^Key3Long ^Key3Long ~"
                                                           << "show desktop" << 500;
     QTest::newRow("desktop after its delay acts too") << ""
-                                                      << "^38 ~ ^38 ~"
+                                                      << "^Key3Long ~ ^Key3Long ~"
                                                       << "show desktop|show desktop" << 1000;
 }
 
@@ -439,13 +457,13 @@ void TestDispatcher::unknownTimerIsKilled() {
 void TestDispatcher::nothingHappensOnTheChordItself() {
     RecordingInjector injector;
     TestWindow w(injector);
-    feed(w, "C+ S+ O+ 0+ 0+ 38+ 38+");
+    feed(w, "C+ S+ O+ Key4Long+ Key4Long+ Key3Long+ Key3Long+");
     QVERIFY(w.pptKeyPending);
     QVERIFY(w.deskKeyPending);
     QVERIFY(w.timersIdle());
 
     // The release of each schedules its action; the slide show waits 200 ms.
-    feed(w, "0-");
+    feed(w, "Key4Long-");
     QVERIFY(!w.pptKeyPending);
     QVERIFY(w.pptTimerId != -1);
     QVERIFY(injector.events.isEmpty());
@@ -484,7 +502,8 @@ void TestDispatcher::refocusSequence() {
         injector.fullScreenWindows = {inFront};
     TestWindow w(injector);
     w.syntheticInput.EnterPPT = enterPPT;
-    feed(w, "^5"); // Key 2 held with the mouse as tool: nothing opens, the window is remembered
+    feed(w, "^Key2LongStart"); // Key 2 held with the mouse as tool: nothing opens, the window is
+                               // remembered
     injector.active = 77;
     w.RecvWindowMessage(2); // an overlay closed
     QCOMPARE(w.refocusTimerId != -1, !injected.isEmpty());
@@ -516,7 +535,7 @@ void TestDispatcher::edgeClamp() {
     RecordingInjector injector;
     TestWindow w(injector);
     if (held)
-        feed(w, "^5");
+        feed(w, "^Key2LongStart");
     QCOMPARE(w.toolHeld, held);
     w.RecvGlobaleMouseMessage(5, pos.x(), pos.y());
     w.RecvGlobaleMouseMessage(6, -50, -50); // not a move
@@ -587,7 +606,7 @@ void TestDispatcher::hyperlinkTarget() {
     OrvoToolXmlClass::strLINKpath = stored;
     RecordingInjector injector;
     TestWindow w(injector);
-    feed(w, "^37");
+    feed(w, "^QButtonSingle");
     QCOMPARE(w.handovers.join('|'), target.isEmpty() ? QString() : "xdg-open " + target);
     qputenv("HOME", home);
     QDir::setCurrent(before);

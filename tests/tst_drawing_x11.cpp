@@ -21,8 +21,6 @@ namespace {
 
 constexpr int kWait = 15000;
 const QSize kScreen(1024, 768);
-// X keycodes of M (Q Button long), Y (Key 1 single), L (Q Button single).
-constexpr unsigned kM = 58, kY = 29, kL = 46;
 const QColor kRedPen(0xFF, 0x41, 0x41);
 
 } // namespace
@@ -122,10 +120,10 @@ void TestDrawingX11::drawAndSave() {
     // The exit button sits right of the middle, 100 px above the bottom edge.
     const QPoint exitButton(kScreen.width() / 2 - 30 + 80 + 30, kScreen.height() - 100 + 30);
     const QColor before = pixelAt(exitButton);
-    XKeys::chord(display, kM);
+    XKeys::chord(display, PenChords::QButtonLong);
     QTRY_VERIFY_WITH_TIMEOUT(pixelAt(exitButton) != before, kWait);
 
-    XKeys::chord(display, kY); // red
+    XKeys::chord(display, PenChords::Key1Single); // red
     // The key reaches the program through the listener and the drag through the overlay's own
     // connection; a colour key that arrives while a stroke is under way is ignored, so wait for
     // the colour notice before drawing.
@@ -135,14 +133,14 @@ void TestDrawingX11::drawAndSave() {
     QTRY_COMPARE_WITH_TIMEOUT(pixelAt({500, 300}), kRedPen, kWait);
     QCOMPARE(pixelAt({500, 320}), before); // the frozen black screen around the stroke
 
-    XKeys::chord(display, kL);
+    XKeys::chord(display, PenChords::QButtonSingle);
     QTRY_COMPARE_WITH_TIMEOUT(screenshots().size(), 1, kWait);
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(shot.load(screenshots().first()), kWait);
     QCOMPARE(shot.size(), kScreen);
     QCOMPARE(shot.pixelColor(500, 300), kRedPen);
 
-    XKeys::chord(display, kM); // and off again
+    XKeys::chord(display, PenChords::QButtonLong); // and off again
     QTRY_COMPARE_WITH_TIMEOUT(pixelAt(exitButton), before, kWait);
 }
 

@@ -209,7 +209,7 @@ void TestKwinApp::spotlightAndMagnifier() {
 void TestKwinApp::annotationSaysTheScreenCouldNotBePictured() {
     DesktopShow show;
     QVERIFY(show.open());
-    m_app->chord(KEY_M);
+    m_app->chord(PenChords::QButtonLong);
     QTRY_VERIFY_WITH_TIMEOUT(noticeShows(), kWait);
     QVERIFY(!XTopLevels::findOfProgram(QX11Info::display(), "tavrio",
                                        [](QSize size) { return size == QSize(kWidth, kHeight); }));
@@ -219,7 +219,7 @@ void TestKwinApp::annotationSaysTheScreenCouldNotBePictured() {
 }
 
 bool TestKwinApp::nextTool() {
-    m_app->chord(KEY_K);
+    m_app->chord(PenChords::Key2Double);
     return QTest::qWaitFor(noticeShows, kWait) &&
            QTest::qWaitFor([] { return !noticeShows(); }, kWait);
 }

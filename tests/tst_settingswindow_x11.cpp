@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "support/appsandbox.h"
-#include "support/windowmanager.h"
+#include "support/xproperties.h"
+#include "support/xwindowmanager.h"
 #include "support/xkeys.h"
 #include "support/xscreen.h"
 #include "support/xtoplevels.h"
@@ -48,23 +49,6 @@ const QMap<QString, QPoint> kPageButtons = {{QStringLiteral("help"), kHelpButton
                                             {QStringLiteral("settings"), kSettingsButton},
                                             {QStringLiteral("key test"), kKeyTestButton},
                                             {QStringLiteral("main"), kBackButton}};
-
-// The window's name as task bars and window switchers show it.
-QString windowName(Display* display, Window w) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString name;
-    if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
-                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
-                           &after, &data) == Success &&
-        data)
-        name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
-    if (data)
-        XFree(data);
-    return name;
-}
 
 // A drag with the left button, in steps as a hand makes it.
 void drag(Display* display, QPoint from, QPoint by) {
@@ -108,7 +92,7 @@ private:
     void visitPage(const QString& page);
     void stop();
 
-    WindowManager m_wm;
+    XWindowManager m_wm;
     std::optional<AppSandbox> m_sandbox;
     QProcess m_app;
     QRect m_window;
@@ -117,7 +101,7 @@ private:
 };
 
 void TestSettingsWindowX11::initTestCase() {
-    if (!m_wm.start(display))
+    if (!m_wm.start())
         QSKIP("openbox is not installed");
     // Learnt in a run of its own: a visit changes where the focus is, and with it what the
     // clicks of a test do.
@@ -163,7 +147,7 @@ void TestSettingsWindowX11::startAndShow() {
     m_window = *XTopLevels::find(display, kWindowSize);
     const auto ourWindowIsActive = [&] {
         XWindowAttributes a = {};
-        const Window active = WindowManager::activeWindow(display);
+        const Window active = XProperties::activeWindow(display);
         return active != None && XGetWindowAttributes(display, active, &a) &&
                QSize(a.width, a.height) == kWindowSize;
     };
@@ -249,7 +233,8 @@ void TestSettingsWindowX11::titledCentredAndDraggedByTheHeader() {
     startAndShow();
     if (QTest::currentTestFailed())
         return;
-    QCOMPARE(windowName(display, WindowManager::activeWindow(display)), QStringLiteral("Tavrio"));
+    QCOMPARE(XProperties::text(display, XProperties::activeWindow(display), "_NET_WM_NAME"),
+             QStringLiteral("Tavrio"));
     // On the test's 1280 x 800 screen.
     const QPoint centred((1280 - 999) / 2, (800 - 650) / 2);
     QCOMPARE(m_window.topLeft(), centred);

@@ -19,8 +19,7 @@ namespace {
 // Generous: a loaded machine runs the program several times slower.
 constexpr int kWait = 30000;
 constexpr QSize kScreen(1280, 720);
-// X keycodes: the pen's letters, and the keys the shows answer.
-constexpr unsigned kA = 38, kG = 42, kS = 39, kK = 45, kM = 58;
+// X keycodes of the keys the shows answer.
 constexpr unsigned kEscape = 9, kF5 = 71, kF12 = 96, kP = 33;
 constexpr unsigned kShiftMask = ShiftMask, kControlMask = ControlMask;
 using XKeys::kAlt;
@@ -51,7 +50,6 @@ private slots:
 private:
     void startProgram(const QByteArray& settings);
     void stopProgram();
-    void keys(std::initializer_list<unsigned> codes, bool down);
     // A full-screen window of the program's own, shown over everything.
     bool overlayShown();
     // What the show received beyond the pen's own chords.
@@ -95,12 +93,6 @@ void TestSlideShowX11::stopProgram() {
     kill(pid_t(m_app.processId()), SIGTERM);
     if (!m_app.waitForFinished(kWait))
         m_app.kill();
-}
-
-void TestSlideShowX11::keys(std::initializer_list<unsigned> codes, bool down) {
-    for (unsigned k : codes)
-        XTestFakeKeyEvent(display, k, down, CurrentTime);
-    XSync(display, False);
 }
 
 bool TestSlideShowX11::overlayShown() {
@@ -150,20 +142,20 @@ void TestSlideShowX11::overlaysLeaveTheShowAsItWas() {
     FakeShow show("libreoffice", "LibreOffice 7.4", 0x2040C0, {kF5, kShiftMask}, {kEscape, 0});
     QVERIFY(show.open(false));
     QVERIFY(show.bringToFront(kWait));
-    XKeys::chord(display, kA);
+    XKeys::chord(display, PenChords::Key4Long);
     QTRY_VERIFY_WITH_TIMEOUT(show.fullScreen(), kWait);
     show.clearReceived();
 
     if (overlay == "tool") {
-        XKeys::chord(display, kK);
-        keys({kCtrl, kShift, kAlt, kG}, true);
+        XKeys::chord(display, PenChords::Key2Double);
+        XKeys::hold(display, PenChords::Key2LongStart);
         QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
-        keys({kG, kAlt, kShift, kCtrl}, false);
-        XKeys::chord(display, kS);
+        XKeys::release(display, PenChords::Key2LongStart);
+        XKeys::chord(display, PenChords::Key2LongEnd);
     } else {
-        XKeys::chord(display, kM);
+        XKeys::chord(display, PenChords::QButtonLong);
         QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
-        XKeys::chord(display, kM);
+        XKeys::chord(display, PenChords::QButtonLong);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
     other.activate();
@@ -224,7 +216,7 @@ void TestSlideShowX11::showKeyFollowsTheScreen() {
     QVERIFY(show.bringToFront(kWait));
     const auto press = [&](const QString& expected, bool fullScreenAfter) {
         show.clearReceived();
-        XKeys::chord(display, kA);
+        XKeys::chord(display, PenChords::Key4Long);
         QTRY_COMPARE_WITH_TIMEOUT(unasked(show.received()), QStringList{expected}, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(show.fullScreen(), fullScreenAfter, kWait);
     };

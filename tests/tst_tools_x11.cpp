@@ -20,16 +20,9 @@ namespace {
 
 constexpr int kWait = 15000;
 constexpr QSize kScreen(1920, 1080);
-// X keycodes of G, S and K.
-constexpr unsigned kG = 42, kS = 39, kK = 45;
-using XKeys::kAlt;
-using XKeys::kCtrl;
-using XKeys::kShift;
 constexpr unsigned long kGrey = 0x808080;
 // Inside the notices in the middle of the screen, and inside what each tool shows as it was.
 constexpr QPoint kNoticeSpot(800, 470);
-// X keycode of L.
-constexpr unsigned kL = 46;
 
 // Windows come and go while the tree is walked; a vanished one is simply not counted.
 int ignoreXError(Display*, XErrorEvent*) {
@@ -50,8 +43,7 @@ private slots:
     void screenshotsHoldNoNotice();
 
 private:
-    void keys(std::initializer_list<unsigned> codes, bool down);
-    void chord(unsigned key);
+    void chord(PenChords::Key press) { XKeys::chord(m_display, press); }
     void movePointer(QPoint p);
     QPoint pointer();
     QColor pixel(QPoint p);
@@ -62,17 +54,6 @@ private:
     AppSandbox m_sandbox;
     QProcess m_app;
 };
-
-void TestToolsX11::keys(std::initializer_list<unsigned> codes, bool down) {
-    for (unsigned k : codes)
-        XTestFakeKeyEvent(m_display, k, down, CurrentTime);
-    XSync(m_display, False);
-}
-
-void TestToolsX11::chord(unsigned key) {
-    keys({kCtrl, kShift, kAlt, key}, true);
-    keys({key, kAlt, kShift, kCtrl}, false);
-}
 
 void TestToolsX11::movePointer(QPoint p) {
     XTestFakeMotionEvent(m_display, -1, p.x(), p.y(), CurrentTime);
@@ -144,14 +125,14 @@ void TestToolsX11::heldToolShowsAtThePointer() {
     QFETCH(QString, tool);
     const QPoint at(900, 500);
     movePointer(QPoint(300, 300));
-    chord(kK);
+    chord(PenChords::Key2Double);
     // The tool's name is on the screen when Key 2 is held; the picture under the tool must not
     // hold it.
     QTRY_VERIFY_WITH_TIMEOUT(pixel(kNoticeSpot) != QColor(kGrey), kWait);
     QVERIFY(!fullScreenWindowShown());
 
     // Key 2 held: the chord goes down and stays down.
-    keys({kCtrl, kShift, kAlt, kG}, true);
+    XKeys::hold(m_display, PenChords::Key2LongStart);
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(fullScreenWindowShown(), kWait);
@@ -174,8 +155,8 @@ void TestToolsX11::heldToolShowsAtThePointer() {
     movePointer(QPoint(0, 500));
     QTRY_COMPARE_WITH_TIMEOUT(pointer(), QPoint(4, 500), kWait);
 
-    keys({kG, kAlt, kShift, kCtrl}, false);
-    chord(kS);
+    XKeys::release(m_display, PenChords::Key2LongStart);
+    chord(PenChords::Key2LongEnd);
     QTRY_VERIFY_WITH_TIMEOUT(!fullScreenWindowShown(), kWait);
     QVERIFY(clock.elapsed() >= 900);
     QCOMPARE(pixel(at), QColor(kGrey));
@@ -193,10 +174,10 @@ void TestToolsX11::screenshotsHoldNoNotice() {
         return found;
     };
     QTRY_COMPARE_WITH_TIMEOUT(pixel(kNoticeSpot), QColor(kGrey), kWait);
-    chord(kL);
+    chord(PenChords::QButtonSingle);
     QTRY_COMPARE_WITH_TIMEOUT(shots().size(), 1, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(pixel(kNoticeSpot) != QColor(kGrey), kWait);
-    chord(kL);
+    chord(PenChords::QButtonSingle);
     QTRY_COMPARE_WITH_TIMEOUT(shots().size(), 2, kWait);
     for (const QString& file : shots()) {
         // Written once complete: wait until it reads.

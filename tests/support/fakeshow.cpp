@@ -1,5 +1,7 @@
 #include "support/fakeshow.h"
 
+#include "support/xproperties.h"
+
 #include <QDeadlineTimer>
 #include <QTest>
 
@@ -17,23 +19,6 @@ namespace {
 
 constexpr unsigned kModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
 constexpr int kDrawingMs = 30;
-
-std::vector<long> property(Display* d, Window w, const char* name, Atom type) {
-    Atom actual = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 64, False, type, &actual, &format,
-                           &items, &after, &data) == Success &&
-        data && format == 32) {
-        const auto* longs = reinterpret_cast<const long*>(data);
-        values.assign(longs, longs + items);
-    }
-    if (data)
-        XFree(data);
-    return values;
-}
 
 } // namespace
 
@@ -172,7 +157,7 @@ void FakeShow::requestFullScreen(Display* d, unsigned long window, bool on) {
 
 bool FakeShow::fullScreenOn(Display* d, unsigned long window) {
     const Atom wanted = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
-    for (long atom : property(d, window, "_NET_WM_STATE", XA_ATOM)) {
+    for (long atom : XProperties::items(d, window, "_NET_WM_STATE", XA_ATOM)) {
         if (Atom(atom) == wanted)
             return true;
     }
@@ -218,7 +203,7 @@ bool FakeShow::fullScreen() {
 
 bool FakeShow::active() {
     const auto active =
-        property(m_query, DefaultRootWindow(m_query), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+        XProperties::items(m_query, DefaultRootWindow(m_query), "_NET_ACTIVE_WINDOW", XA_WINDOW);
     return !active.empty() && Window(active.front()) == m_window;
 }
 

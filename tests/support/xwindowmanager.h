@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A real window manager (openbox) on the tests' X display, with its settings and cache in a
-// folder of its own. Ended when the object goes.
+// folder of its own, so that windows are managed, focused and activated as on a desktop. Ended
+// when the object goes.
 class XWindowManager {
 public:
     ~XWindowManager();

@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include <csignal>
-#include <linux/input-event-codes.h>
 
+#include "platform/evdev/cevdevcodeinjector.h"
 #include "support/desktopsession.h"
 #include "support/xtoplevels.h"
 
@@ -19,7 +19,12 @@ namespace {
 
 constexpr QSize kMainSize(999, 650);
 constexpr QSize kBannerSize(300, 60);
-const std::vector<int> kChordKeys = {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT};
+// The receiver's codes of the chord's modifiers and of a press's letter.
+int code(PenChords::Key key) {
+    return CEvdevCodeInjector::linuxFromMac(key);
+}
+const std::vector<int> kChordKeys = {code(PenChords::KeyControl), code(PenChords::KeyShift),
+                                     code(PenChords::KeyOption)};
 
 } // namespace
 
@@ -86,23 +91,23 @@ void DesktopApp::start(const DesktopSession& session, QByteArray* said,
     *said = m_app.readAllStandardError();
 }
 
-void DesktopApp::chord(int key) {
+void DesktopApp::chord(PenChords::Key press) {
     std::vector<int> codes = kChordKeys;
-    codes.push_back(key);
+    codes.push_back(code(press));
     m_bed->chord(m_receiver.keys(), codes);
 }
 
 void DesktopApp::holdKeyTwo() {
     for (int code : kChordKeys)
         m_bed->key(m_receiver.keys(), code, 1);
-    m_bed->key(m_receiver.keys(), KEY_G, 1);
+    m_bed->key(m_receiver.keys(), code(PenChords::Key2LongStart), 1);
 }
 
 void DesktopApp::letGoKeyTwo() {
-    m_bed->key(m_receiver.keys(), KEY_G, 0);
+    m_bed->key(m_receiver.keys(), code(PenChords::Key2LongStart), 0);
     for (auto code = kChordKeys.rbegin(); code != kChordKeys.rend(); ++code)
         m_bed->key(m_receiver.keys(), *code, 0);
-    chord(KEY_S);
+    chord(PenChords::Key2LongEnd);
 }
 
 bool DesktopApp::showsFullScreen(QSize screen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 // GLib first: Qt's "signals" keyword would break its headers.
+#include "input/penchords.h"
 #include "umockdev/evdevtestbed.h"
 
 #include <functional>
@@ -55,8 +56,8 @@ public:
     // it does not get that far.
     void start(const DesktopSession& session, QByteArray* said,
                const std::function<void()>& seen = {});
-    // The pen's chord ending in that key, as the receiver sends it: pressed and let go.
-    void chord(int key);
+    // The pen's chord of that press, as the receiver sends it: pressed and let go.
+    void chord(PenChords::Key press);
     // Key 2 held: its chord's keys go down and stay down.
     void holdKeyTwo();
     // Key 2 let go: its chord's keys come up, then the pen sends its release chord.

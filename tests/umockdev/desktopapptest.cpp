@@ -57,7 +57,7 @@ bool DesktopAppTest::shows(QPoint at, QColor colour, bool equal) {
 }
 
 bool DesktopAppTest::nextTool(const QString& shot) {
-    m_app->chord(KEY_K);
+    m_app->chord(PenChords::Key2Double);
     // The tool's name shows in the middle of the screen, above the show, and goes.
     const QPoint middle(m_width / 2, m_height / 2);
     if (!shows(middle, kShow, false))
@@ -238,10 +238,10 @@ void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
     QVERIFY(m_session->send({"motion 100 100"}));
     QVERIFY2(shows(exitButton, kShow), qPrintable(m_seen));
 
-    m_app->chord(KEY_M);
+    m_app->chord(PenChords::QButtonLong);
     QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
     QVERIFY2(shows(exitButton, kShow, false), qPrintable(m_seen));
-    m_app->chord(KEY_Y); // the red pen
+    m_app->chord(PenChords::Key1Single); // the red pen
     QTest::qWait(500);
     const QPoint from(300, 300), to(700, 300);
     QStringList drag = {QStringLiteral("motion %1 %2").arg(from.x()).arg(from.y()),
@@ -256,7 +256,7 @@ void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
     saveScreen(QStringLiteral("annotation"));
     QVERIFY2(drawn, qPrintable(m_seen));
 
-    m_app->chord(KEY_L);
+    m_app->chord(PenChords::QButtonSingle);
     QTRY_COMPARE_WITH_TIMEOUT(m_app->screenshots().size(), 1, kWait);
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(shot.load(m_app->screenshots().first()), kWait);
@@ -264,7 +264,7 @@ void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
     // What was on the screen, not black.
     QCOMPARE(shot.pixelColor(QPoint(100, 200)), kShow);
 
-    m_app->chord(KEY_M); // and off again
+    m_app->chord(PenChords::QButtonLong); // and off again
     QVERIFY2(shows(exitButton, kShow), qPrintable(m_seen));
     QVERIFY2(shows(QPoint(500, 300), kShow), qPrintable(m_seen));
 }
@@ -291,14 +291,14 @@ void DesktopAppTest::keyFourStartsAndEndsAnImpressShow() {
                              QStringLiteral("button %1 0").arg(BTN_LEFT)}));
     QTest::qWait(500);
 
-    m_app->chord(KEY_A); // Key 4 long
+    m_app->chord(PenChords::Key4Long);
     QVERIFY(showing(red));
     saveScreen(QStringLiteral("impress-show"));
     // The receiver's own Page Down reaches the show as any keyboard's.
     QVERIFY(m_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
     QVERIFY(showing(blue));
 
-    m_app->chord(KEY_A);
+    m_app->chord(PenChords::Key4Long);
     QVERIFY(QTest::qWaitFor(
         [&] {
             const QImage shown = screen();

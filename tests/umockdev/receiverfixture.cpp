@@ -16,6 +16,9 @@
 
 #include <linux/input.h>
 
+#include "input/penchords.h"
+#include "platform/evdev/cevdevcodeinjector.h"
+
 namespace {
 
 constexpr int kRounds = 20;
@@ -61,13 +64,19 @@ int main(int argc, char** argv) {
     const QString dir = QFile::decodeName(argv[1]);
     const double delay = argc > 2 ? QByteArray(argv[2]).toDouble() : 20.0;
 
-    // Key 1, Key 2, Key 3, Key 4 and the Q Button, each a single press.
+    // Key 1, Key 2, Key 3, Key 4 and the Q Button, each a single press, as the receiver codes
+    // them.
+    const auto code = [](PenChords::Key key) {
+        return CEvdevCodeInjector::linuxFromMac(key);
+    };
+    const auto chord = [&](PenChords::Key press) {
+        return std::vector<int>{code(PenChords::KeyControl), code(PenChords::KeyShift),
+                                code(PenChords::KeyOption), code(press)};
+    };
     const std::vector<std::vector<int>> presses = {
-        {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_Y},
-        {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_D},
-        {KEY_PAGEDOWN},
-        {KEY_PAGEUP},
-        {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_L},
+        chord(PenChords::Key1Single),    chord(PenChords::Key2Single),
+        {code(PenChords::Key3Single)},   {code(PenChords::Key4Single)},
+        chord(PenChords::QButtonSingle),
     };
     Writer events;
     for (int round = 0; round < kRounds; ++round) {
