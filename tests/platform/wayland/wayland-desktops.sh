@@ -4,7 +4,7 @@
 # permission granted beforehand through the permission store, as a user's one "Allow" would),
 # KWin's fake input and the ScreenShot2 grabber with its portal fallback on KWin. Prints one
 # PASS/FAIL line per check; exits 77 (skipped) without root or without the desktops' packages.
-# Usage: tests/wayland-desktops.sh BUILD [WORK]
+# Usage: tests/platform/wayland/wayland-desktops.sh BUILD [WORK]
 set -uo pipefail
 if [ "$(id -u)" != 0 ] || ! command -v gnome-shell > /dev/null || [ ! -x /usr/bin/kwin_wayland ]; then
     echo "needs root, gnome-shell and kwin_wayland"

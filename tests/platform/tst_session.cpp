@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(CSession::Grabber)
 
 // One decision about the session, from its variables and what its compositor offers, and what
 // the windows and the about panel make of it.
-class TestPlatformChoice : public QObject {
+class TestSession : public QObject {
     Q_OBJECT
 private slots:
     void decide_data();
@@ -27,7 +27,7 @@ private slots:
     void noticeWhenNothingSendsInput();
 };
 
-void TestPlatformChoice::decide_data() {
+void TestSession::decide_data() {
     QTest::addColumn<QString>("sessionType");
     QTest::addColumn<QString>("waylandDisplay");
     QTest::addColumn<QString>("display");
@@ -134,7 +134,7 @@ void TestPlatformChoice::decide_data() {
                                                  << "" << Grabber::WlrScreencopy << true << false;
 }
 
-void TestPlatformChoice::decide() {
+void TestSession::decide() {
     QFETCH(QString, sessionType);
     QFETCH(QString, waylandDisplay);
     QFETCH(QString, display);
@@ -169,14 +169,14 @@ void TestPlatformChoice::decide() {
              d.grabber == Grabber::X11);
 }
 
-void TestPlatformChoice::toolOverlayStandsAsChosen_data() {
+void TestSession::toolOverlayStandsAsChosen_data() {
     QTest::addColumn<bool>("xwayland");
     QTest::newRow("X11 session") << false;
     QTest::newRow("Wayland session, Xwayland") << true;
 }
 
 // The real overlay's window, made after start-up has made its choice.
-void TestPlatformChoice::toolOverlayStandsAsChosen() {
+void TestSession::toolOverlayStandsAsChosen() {
     QFETCH(bool, xwayland);
     QProcessEnvironment variables;
     variables.insert(QStringLiteral("XDG_SESSION_TYPE"), xwayland ? "wayland" : "x11");
@@ -192,7 +192,7 @@ void TestPlatformChoice::toolOverlayStandsAsChosen() {
     QCOMPARE(windows.toolsTakeKeyboard(), !xwayland);
 }
 
-void TestPlatformChoice::namesForTheLogAndThePanel() {
+void TestSession::namesForTheLogAndThePanel() {
     Choice::Decision sway;
     sway.session = Choice::Session::Wayland;
     sway.desktop = Choice::Desktop::Wlroots;
@@ -220,7 +220,7 @@ void TestPlatformChoice::namesForTheLogAndThePanel() {
 // The pen's presentation keys would reach few programs or none without a word: a Wayland
 // session where nothing could be opened to send them says so at start, and what still gets
 // them; an X11 session always has XTEST.
-void TestPlatformChoice::noticeWhenNothingSendsInput() {
+void TestSession::noticeWhenNothingSendsInput() {
     Choice x11{Choice::Decision()};
     x11.openBackEnds();
     QVERIFY(!CInputNotice::showIfMissing(x11));
@@ -237,5 +237,5 @@ void TestPlatformChoice::noticeWhenNothingSendsInput() {
     }
 }
 
-QTEST_MAIN(TestPlatformChoice)
-#include "tst_platformchoice.moc"
+QTEST_MAIN(TestSession)
+#include "tst_session.moc"
