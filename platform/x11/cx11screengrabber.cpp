@@ -76,7 +76,6 @@ CX11ScreenGrabber::CX11ScreenGrabber(Display* display)
     m_thread.setObjectName(QStringLiteral("screen grab"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
-    m_thread.start();
 }
 
 CX11ScreenGrabber::~CX11ScreenGrabber() {
@@ -100,6 +99,9 @@ void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
         return;
     }
     const QRect device = primaryLogicalToDevice(area);
+    // Started at the first picture: an idle program keeps no thread waiting for one.
+    if (!m_thread.isRunning())
+        m_thread.start();
     // What this connection has asked for (windows hidden before the grab) is done before the
     // other connection reads the screen.
     XSync(m_display, False);
