@@ -76,6 +76,10 @@ bool ImpressDeck::start(QProcessEnvironment env) {
     // nor its simulated devices.
     env.remove(QStringLiteral("LD_PRELOAD"));
     env.remove(QStringLiteral("UMOCKDEV_DIR"));
+    // An X client under Xwayland, as LibreOffice is where only its X11 plug-in is installed:
+    // with its GTK 3 plug-in installed too it would choose a native Wayland window.
+    if (!env.contains(QStringLiteral("SAL_USE_VCLPLUGIN")))
+        env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
     impress.setProcessEnvironment(env);
     impress.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString profile =
