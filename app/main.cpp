@@ -29,6 +29,7 @@
 #include "input/ckeyboardhandler.h"
 #include "input/ckeyboardlistenerx11.h"
 #include "input/ckeyboardmessage.h"
+#include "input/cwaylandconnection.h"
 #include "input/cmessageport.h"
 #include "settings/orvotoolxmlclass.h"
 
@@ -41,10 +42,23 @@ namespace {
 // stopped one, or a socket that another account holds under the display's name, never does.
 constexpr auto kDisplayAnswerTimeout = std::chrono::milliseconds(800);
 
-// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server, and
-// waits for ever on one that does not answer; one line says what is wrong instead.
+void print(const QString& text, std::FILE* stream) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server or the
+// Wayland compositor, and waits for ever on an X server that does not answer; one line says
+// what is wrong instead.
 bool displayReachable() {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("wayland")) {
+        if (CWaylandConnection().isOpen())
+            return true;
+        print(CCommandLine::cannotReachCompositor(CCommandLine::userLocale(),
+                                                  qEnvironmentVariable("WAYLAND_DISPLAY")),
+              stderr);
+        return false;
+    }
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
         return true;
     const char* name = XDisplayName(nullptr);
@@ -59,25 +73,19 @@ bool displayReachable() {
         opened->set_value(display != nullptr);
     }).detach();
     if (answer.wait_for(kDisplayAnswerTimeout) != std::future_status::ready) {
-        std::fprintf(stderr,
-                     "tavrio: the X display \"%s\" does not answer; DISPLAY must name a running "
-                     "X server\n",
-                     shown.constData());
+        print(CCommandLine::displayDoesNotAnswer(CCommandLine::userLocale(),
+                                                 QString::fromLocal8Bit(shown)),
+              stderr);
         // The thread is still inside Xlib; nothing may run down the process around it.
         std::_Exit(1);
     }
     if (!answer.get()) {
-        std::fprintf(
-            stderr,
-            "tavrio: cannot open the X display \"%s\"; DISPLAY must name a running X server\n",
-            shown.constData());
+        print(CCommandLine::cannotOpenDisplay(CCommandLine::userLocale(),
+                                              QString::fromLocal8Bit(shown)),
+              stderr);
         return false;
     }
     return true;
-}
-
-void print(const QString& text, std::FILE* stream) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
 // --quit needs no display: only the running copy's socket.
@@ -139,6 +147,9 @@ int main(int argc, char** argv) {
     const std::unique_ptr<QApplication> app = CQtSetup::startApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrio"));
+    // The installed desktop entry's id, which Wayland compositors and portals look the program
+    // up by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tavrio.Tavrio"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRIO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrio.svg")));
 
@@ -158,8 +169,9 @@ int main(int argc, char** argv) {
     // there belongs to a copy that crashed.
     if (instance.holdsStartLock())
         CMessagePort::RemoveStale(CKeyboardListenerX11::defaultPortName());
-    // Read before the capture starts: the settings choose what the pen is heard from.
-    OrvoToolXmlClass::OrvoXmlRead();
+    // Read before the capture starts: the settings choose what the pen is heard from. A first
+    // start speaks the language the terminal texts do.
+    OrvoToolXmlClass::OrvoXmlRead(CCommandLine::userLocale());
     CKeyboardHandler handler(QByteArray(), platform.listener(OrvoToolXmlClass::ListenToReceiver,
                                                              qgetenv("TAVRIO_LISTENER")));
     CDisplayLoss::watch(handler);

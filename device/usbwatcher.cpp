@@ -10,6 +10,8 @@
 
 #include <libudev.h>
 
+#include "app/ccommandline.h"
+
 namespace {
 
 constexpr const char* kSubsystem = "usb";
@@ -28,7 +30,8 @@ USBWatcher::USBWatcher(QObject* parent)
     if (!m_monitor ||
         udev_monitor_filter_add_match_subsystem_devtype(m_monitor, kSubsystem, kDeviceType) < 0 ||
         udev_monitor_enable_receiving(m_monitor) < 0) {
-        qWarning("USB receiver presence is not watched: udev is not available");
+        qWarning("%s", qPrintable(CCommandLine::terminalText(QT_TRANSLATE_NOOP(
+                           "CCommandLine", "不监视 USB 接收器是否插入：udev 不可用"))));
         if (m_monitor)
             udev_monitor_unref(m_monitor);
         m_monitor = nullptr;

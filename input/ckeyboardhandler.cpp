@@ -7,13 +7,16 @@
 
 #include <pthread.h>
 
+#include "app/ccommandline.h"
 #include "input/ckeyboardlistenerevdev.h"
 #include "input/ckeyboardlistenerx11.h"
 
 namespace {
 
 void reportFailure(CKeyboardHandler* handler, const char* text) {
-    qWarning("Global input capture is off: %s", text);
+    qWarning("%s", qPrintable(CCommandLine::terminalText(
+                                  QT_TRANSLATE_NOOP("CCommandLine", "全局输入捕获已关闭：%1"))
+                                  .arg(QString::fromUtf8(text))));
     emit handler->signalKeyboardException(CKeyboardExceptionMessage(text));
 }
 

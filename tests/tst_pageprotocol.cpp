@@ -547,15 +547,21 @@ void TestPageProtocol::switchShowsTheEntry_data() {
     QTest::addColumn<QString>("entryStarts");
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("entryAfter");
+    // The entry as an earlier version wrote it: named tavrio.desktop, without TryExec.
+    QTest::addColumn<bool>("earlier");
 
     const QString self = QStringLiteral("self");
     const QString gone = QStringLiteral("/nowhere/tavrio");
     const QString other = QStringLiteral("other");
-    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self;
-    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString();
-    QTest::newRow("binary moved") << 1 << gone << 1 << self;
-    QTest::newRow("binary moved, wanted off") << 0 << gone << 0 << gone;
-    QTest::newRow("entry of another copy") << 1 << other << 0 << other;
+    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self << false;
+    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString() << false;
+    QTest::newRow("binary moved") << 1 << gone << 1 << self << false;
+    // After a purge the entry stays behind; the next copy that runs takes it away.
+    QTest::newRow("binary gone, wanted off: entry removed") << 0 << gone << 0 << QString() << false;
+    QTest::newRow("entry of another copy") << 1 << other << 0 << other << false;
+    QTest::newRow("earlier entry of this binary: renamed, TryExec added")
+        << 1 << self << 1 << self << true;
+    QTest::newRow("earlier entry of a gone binary: removed") << 0 << gone << 0 << QString() << true;
 }
 
 void TestPageProtocol::switchShowsTheEntry() {
@@ -563,6 +569,7 @@ void TestPageProtocol::switchShowsTheEntry() {
     QFETCH(QString, entryStarts);
     QFETCH(int, shown);
     QFETCH(QString, entryAfter);
+    QFETCH(bool, earlier);
 
     const QString self = QCoreApplication::applicationFilePath();
     // Another copy of the program, which exists.
@@ -575,6 +582,17 @@ void TestPageProtocol::switchShowsTheEntry() {
     const CAutostartEntry entry;
     if (!entryStarts.isEmpty())
         QCOMPARE(entry.enable(path(entryStarts)), CAutostartEntry::Outcome::Done);
+    if (earlier) {
+        QFile file(entry.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        text.replace("TryExec=" + path(entryStarts).toUtf8() + '\n', "");
+        file.close();
+        QVERIFY(file.remove());
+        QFile old(entry.oldFilePath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(text), text.size());
+    }
     Xml::AutoStart = storedBefore;
     Xml::updateXmlField(Xml::filePath, QStringLiteral("AutoStart"), QString::number(storedBefore));
 
@@ -586,6 +604,9 @@ void TestPageProtocol::switchShowsTheEntry() {
     QCOMPARE(Xml::AutoStart, shown);
     QCOMPARE(element(QStringLiteral("AutoStart")), QString::number(shown));
     QCOMPARE(entry.program(), path(entryAfter));
+    QVERIFY(!QFileInfo::exists(entry.oldFilePath()));
+    if (entry.exists())
+        QVERIFY(entry.isCurrent());
 
     // Removed while the window runs: the settings page shows it when it is opened.
     if (entry.exists()) {

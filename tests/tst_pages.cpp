@@ -274,7 +274,7 @@ void TestPages::everyPageFollowsTheLanguage_data() {
                           << "Help";
     QTest::newRow("settings") << "quick_setwin"
                               << "通用设置"
-                              << "General Setting";
+                              << "General";
     QTest::newRow("key test") << "quick_keytextwin"
                               << "按键检测"
                               << "Key Detection";
@@ -333,8 +333,8 @@ void TestPages::languageChosenOnTheSettingsPage() {
         QCOMPARE(box->property("currentIndex").toInt(), index);
         QCOMPARE(box->property("displayText").toString(),
                  index == 1 ? QStringLiteral("English") : QStringLiteral("简体中文"));
-        QVERIFY(showsText(w.setPage(), index == 1 ? QStringLiteral("General Setting")
-                                                  : QStringLiteral("通用设置")));
+        QVERIFY(showsText(w.setPage(),
+                          index == 1 ? QStringLiteral("General") : QStringLiteral("通用设置")));
     }
 }
 

@@ -50,7 +50,7 @@ Rectangle {
         body: qsTr("1、将USB线与智能笔底座连接后，将USB线插入电脑的任意一个USB接口；") + "\n"
               + qsTr("2、将智能笔底座贴膜撕开，粘贴于液晶左侧边框合适的位置。") + "\n"
               + qsTr("3、单击Tavrio按键即可使用。") + "\n"
-              + qsTr("4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。")
+              + qsTr("4、笔可在 X11 会话和带 Xwayland 的 Wayland 会话中使用；Wayland 会话需要软件包安装的 udev 规则。")
     }
 
     HelpTopic {
