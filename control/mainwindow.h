@@ -13,6 +13,7 @@
 #include "control/ccolorscale.h"
 #include "control/iscreengrabber.h"
 #include "overlays/promptwindow.h"
+#include "overlays/screenshotnotice.h"
 
 class CKeyboardHandler;
 class LightPen;
@@ -181,6 +182,7 @@ protected:
     std::shared_ptr<QPixmap> screenImage;
     std::unique_ptr<IScreenGrabber> screenGrabber;
     std::unique_ptr<PromptWindow> toolNotice = makeToolNotice();
+    std::unique_ptr<ScreenshotNotice> screenshotNotice = std::make_unique<ScreenshotNotice>();
 
 private:
     static std::unique_ptr<PromptWindow> makeToolNotice();
@@ -253,6 +255,8 @@ protected:
     QObject* setPageRoot = nullptr;
     CColorScale colorScale;
     PromptWindow* startupBanner = nullptr;
+    // What the pages are drawn at: 1, or less on a screen too small for the window.
+    qreal pageScale = 1;
 
     // ---- Page protocol ----
     QTranslator* translator = nullptr;
@@ -279,6 +283,8 @@ protected:
 private:
     // ---- Window host ----
     void loadPages();
+    // Draws the pages smaller where the screen's free area is smaller than the window.
+    void fitInto(const QRect& area);
     void showPage(QQuickWidget* page);
     void showStartupBanner();
     void refreshConnectionLabel();

@@ -57,6 +57,8 @@ private slots:
     void movedWithinTheScreens();
     void centredOnTheScreen_data();
     void centredOnTheScreen();
+    void scaledToFitTheScreen_data();
+    void scaledToFitTheScreen();
     void moveWindow();
     void initialPushOrder();
     void languageSwitchRepeatsPushOnce();
@@ -374,6 +376,22 @@ void TestPageProtocol::centredOnTheScreen() {
     QFETCH(QRect, screen);
     QFETCH(QPoint, at);
     QCOMPARE(centredIn(QSize(999, 650), screen), at);
+}
+
+void TestPageProtocol::scaledToFitTheScreen_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("room to spare: as it is") << QSize(1920, 1040) << qreal(1);
+    QTest::newRow("exactly its size") << QSize(999, 650) << qreal(1);
+    QTest::newRow("too low: the height decides") << QSize(960, 520) << qreal(0.8);
+    QTest::newRow("too narrow: the width decides") << QSize(666, 1000) << qreal(666) / 999;
+    QTest::newRow("no area known: as it is") << QSize() << qreal(1);
+}
+
+void TestPageProtocol::scaledToFitTheScreen() {
+    QFETCH(QSize, area);
+    QFETCH(qreal, scale);
+    QCOMPARE(fitScale(QSize(999, 650), area), scale);
 }
 
 void TestPageProtocol::moveWindow() {

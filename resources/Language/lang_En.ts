@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>BackButton</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
     <name>CCaptureStatus</name>
     <message>
         <source>无法接收笔的按键：另一个副本正在运行。</source>
@@ -253,6 +260,13 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CloseButton</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -669,14 +683,6 @@
         <translation>Magnifier</translation>
     </message>
     <message>
-        <source>截图</source>
-        <translation>Screenshot</translation>
-    </message>
-    <message>
-        <source>截图未保存</source>
-        <translation>Screenshot not saved</translation>
-    </message>
-    <message>
         <source>Tavrio</source>
         <translation>Tavrio</translation>
     </message>
@@ -687,6 +693,14 @@
     <message>
         <source>未能截取屏幕画面</source>
         <translation>The screen could not be pictured</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -738,6 +752,21 @@
     </message>
 </context>
 <context>
+    <name>ScreenshotNotice</name>
+    <message>
+        <source>截图</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>截图未保存</source>
+        <translation>Screenshot not saved</translation>
+    </message>
+    <message>
+        <source>截图已保存</source>
+        <translation>Screenshot saved</translation>
+    </message>
+</context>
+<context>
     <name>SetWindow</name>
     <message>
         <source>设置</source>
@@ -784,10 +813,6 @@
         <translation>Quit Tavrio</translation>
     </message>
     <message>
-        <source>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
-        <translation>© 2024 the Tavrio developers. Free software under the GNU General Public License, version 3 or later, with no warranty.</translation>
-    </message>
-    <message>
         <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
         <translation>The name of this program's folder holds characters a login entry cannot record (such as a tab or a line break), so it cannot start at login.</translation>
     </message>
@@ -822,6 +847,10 @@
     <message>
         <source>无</source>
         <translation>none</translation>
+    </message>
+    <message>
+        <source>© 2026 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
+        <translation>© 2026 the Tavrio developers. Free software under the GNU General Public License, version 3 or later, with no warranty.</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,10 @@ Rectangle {
     signal qmlHelpWin(string pagename, string var1, string var2)
     signal qmlSignal(int x, int y, int statrx, int starty)
 
+    // Escape goes back to the main page.
+    focus: true
+    Keys.onEscapePressed: root.qmlHelpWin("MainWindow", "0", "0")
+
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
         return Qt.size(Math.ceil(w * Screen.devicePixelRatio), Math.ceil(h * Screen.devicePixelRatio))
