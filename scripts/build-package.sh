@@ -10,11 +10,12 @@ shift || true
 jobs=${TAVRIO_JOBS:-$(nproc)}
 
 # Stack protector, fortified functions, read-only relocations and immediate binding; the
-# compiler builds position-independent executables by default. Stack clash protection and
-# control-flow protection are what newer dpkg releases add to these. CMake does not read
-# CPPFLAGS.
+# compiler builds position-independent executables by default. What newer dpkg releases add:
+# stack clash and control-flow protection, and the fortify level that also checks calls whose
+# buffer size is known only at run time (level 2 leaves such reads and polls unchecked). CMake
+# does not read CPPFLAGS.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-newer="-fstack-clash-protection -fcf-protection"
+newer="-fstack-clash-protection -fcf-protection -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3"
 cflags="$(dpkg-buildflags --get CFLAGS) $(dpkg-buildflags --get CPPFLAGS) $newer"
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) $newer"
 ldflags=$(dpkg-buildflags --get LDFLAGS)

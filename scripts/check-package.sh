@@ -111,7 +111,9 @@ grep -qF -- "--subsystem-match=misc --sysname-match=uinput" <<<"$triggers" ||
 [ "$(grep -c 'udevadm trigger' <<<"$triggers")" -eq 2 ] || problem "postinst triggers more"
 
 # Debian's hardening: PIE, stack protector, fortified functions, RELRO and immediate binding.
-hardening-check "$root/usr/bin/tavrio" || problem "hardening"
+# Control-flow protection is compiled in too, but Debian 12's C start files (Scrt1.o, crti.o,
+# crtn.o) carry no such property, so no binary linked there shows it: it is not asked for.
+hardening-check --nocfprotection "$root/usr/bin/tavrio" || problem "hardening"
 
 desktop-file-validate "$root/usr/share/applications/com.tavrio.Tavrio.desktop" ||
     problem "desktop entry"
