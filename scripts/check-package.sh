@@ -37,6 +37,7 @@ expected=$(cat <<'EOF'
 ./usr/share/icons/hicolor/64x64/apps/tavrio.png
 ./usr/share/icons/hicolor/scalable/apps/tavrio.svg
 ./usr/share/man/man1/tavrio.1.gz
+./usr/share/man/zh_CN/man1/tavrio.1.gz
 ./usr/share/metainfo/com.tavrio.Tavrio.metainfo.xml
 ./usr/share/fish/vendor_completions.d/tavrio.fish
 ./usr/share/zsh/vendor-completions/_tavrio
@@ -128,9 +129,11 @@ for shot in $(sed -n 's#.*<image[^>]*>[^<]*/\([^/<]*\)</image>.*#\1#p' \
     [ -f "packaging/screenshots/$shot" ] || problem "no packaging/screenshots/$shot"
 done
 bash -n "$root/usr/share/bash-completion/completions/tavrio" || problem "bash completion"
-warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
-    "$root/usr/share/man/man1/tavrio.1.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || problem "manual page: $warnings"
+for page in man1/tavrio.1.gz zh_CN/man1/tavrio.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \
+        "$root/usr/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || problem "manual page $page: $warnings"
+done
 
 # Errors and warnings fail; the informational and pedantic tags are listed for whoever reads
 # the log.

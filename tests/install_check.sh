@@ -13,6 +13,7 @@ need bin/tavrio
 need share/applications/com.tavrio.Tavrio.desktop
 need share/metainfo/com.tavrio.Tavrio.metainfo.xml
 need share/man/man1/tavrio.1.gz
+need share/man/zh_CN/man1/tavrio.1.gz
 need share/bash-completion/completions/tavrio
 need share/zsh/vendor-completions/_tavrio
 need share/fish/vendor_completions.d/tavrio.fish
