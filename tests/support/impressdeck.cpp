@@ -76,6 +76,10 @@ bool ImpressDeck::start(QProcessEnvironment env) {
     // nor its simulated devices.
     env.remove(QStringLiteral("LD_PRELOAD"));
     env.remove(QStringLiteral("UMOCKDEV_DIR"));
+    // An X program under Xwayland, as the tests mean it, whatever plugins the machine has: with
+    // libreoffice-gtk3 installed it would go native in a Wayland session, where the program
+    // cannot see which window is in front.
+    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
     impress.setProcessEnvironment(env);
     impress.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString profile =
