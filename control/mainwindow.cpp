@@ -42,6 +42,8 @@ MainWindow::MainWindow(QWidget* parent)
     currentTool = initialTool();
 
     loadPages();
+    // The keyboard starts on the main page, so the first Tab already moves inside it.
+    mainPage()->setFocus(Qt::OtherFocusReason);
     Qml_Init();
 
     startupBanner = new PromptWindow;
@@ -181,6 +183,7 @@ void MainWindow::setOverlayWindows(const IOverlayWindows& windows) {
     // The notices made before the session came.
     startupBanner->setOverlayWindows(windows);
     toolNotice->setOverlayWindows(windows);
+    screenshotNotice->setOverlayWindows(windows);
 }
 
 void MainWindow::recvQmlMoveWindow(int x, int y, int startx, int starty) {
@@ -189,7 +192,8 @@ void MainWindow::recvQmlMoveWindow(int x, int y, int startx, int starty) {
     // A header dragged off every screen could never be grabbed again.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screens = screen ? screen->availableVirtualGeometry() : QRect(pos(), size());
-    move(movedWithin(pos(), x, y, size(), screens));
+    // The page says how far in its own units, which a scaled page draws smaller.
+    move(movedWithin(pos(), qRound(x * pageScale), qRound(y * pageScale), size(), screens));
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {
@@ -241,8 +245,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Shown by us (not mapped again by the window manager): placed before it maps.
     if (!event->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            fitInto(screen->availableGeometry());
             move(centredIn(size(), screen->availableGeometry()));
+        }
     }
     keyTestShown = ui->quick_keytextwin->isVisibleTo(this) && !isMinimized();
 }

@@ -13,6 +13,7 @@
 #include "control/ccolorscale.h"
 #include "input/csyntheticinput.h"
 #include "overlays/promptwindow.h"
+#include "overlays/screenshotnotice.h"
 #include "platform/iscreengrabber.h"
 #include "platform/null/cnulloverlaywindows.h"
 #include "platform/null/cnullscreengrabber.h"
@@ -195,6 +196,7 @@ protected:
     std::shared_ptr<QPixmap> screenImage;
     std::unique_ptr<IScreenGrabber> screenGrabber = std::make_unique<CNullScreenGrabber>();
     std::unique_ptr<PromptWindow> toolNotice = makeToolNotice();
+    std::unique_ptr<ScreenshotNotice> screenshotNotice = std::make_unique<ScreenshotNotice>();
 
 private:
     static std::unique_ptr<PromptWindow> makeToolNotice();
@@ -267,6 +269,8 @@ protected:
     QObject* setPageRoot = nullptr;
     CColorScale colorScale;
     PromptWindow* startupBanner = nullptr;
+    // What the pages are drawn at: 1, or less on a screen too small for the window.
+    qreal pageScale = 1;
 
     // ---- Page protocol ----
     QTranslator* translator = nullptr;
@@ -293,6 +297,8 @@ protected:
 private:
     // ---- Window host ----
     void loadPages();
+    // Draws the pages smaller where the screen's free area is smaller than the window.
+    void fitInto(const QRect& area);
     void showPage(QQuickWidget* page);
     void showStartupBanner();
     void refreshConnectionLabel();

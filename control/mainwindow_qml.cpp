@@ -170,10 +170,18 @@ void MainWindow::refreshAutostart() {
     const CAutostartEntry entry(autostartFolder);
     const QString executable = QCoreApplication::applicationFilePath();
     const int before = Xml::AutoStart;
-    // Wanted on, and the entry names a program that is gone: this copy has moved.
-    if (Xml::AutoStart == 1 && !entry.starts(executable) && entry.exists() &&
-        !QFileInfo::exists(entry.program()))
+    entry.adoptOldEntry();
+    // The entry names a program that is gone: wanted on, this copy has moved; otherwise the
+    // program was removed, and the entry with it.
+    if (!entry.starts(executable) && entry.exists() && !QFileInfo::exists(entry.program())) {
+        if (Xml::AutoStart == 1)
+            autostartProblem = problemOf(entry.enable(executable));
+        else
+            entry.disable();
+    } else if (entry.starts(executable) && !entry.isCurrent()) {
+        // Written by an earlier version: brought up to date (TryExec).
         autostartProblem = problemOf(entry.enable(executable));
+    }
     // An entry removed by hand, or one that starts another copy, is off for this one.
     Xml::AutoStart = entry.starts(executable) ? 1 : 0;
     if (Xml::AutoStart != before)

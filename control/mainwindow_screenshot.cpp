@@ -63,11 +63,13 @@ void MainWindow::screenshotPress() {
     const QDateTime when = QDateTime::currentDateTime();
     requestScreenPicture([this, when](const QImage& picture) {
         // At the screen's own pixel size: twice the logical size on a double-density screen.
-        const bool saved =
-            !picture.isNull() &&
-            !saveScreenshot(QPixmap::fromImage(picture), desktopFolder(), when).isEmpty();
-        toolNotice->setText(saved ? tr("截图") : tr("截图未保存"));
-        toolNotice->showWithTimer();
+        const QString file =
+            picture.isNull() ? QString()
+                             : saveScreenshot(QPixmap::fromImage(picture), desktopFolder(), when);
+        if (file.isEmpty())
+            screenshotNotice->showNotSaved();
+        else
+            screenshotNotice->showSaved(file);
     });
 }
 

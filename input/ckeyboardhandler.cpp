@@ -7,12 +7,15 @@
 
 #include <pthread.h>
 
+#include "app/ccommandline.h"
 #include "platform/keysources.h"
 
 namespace {
 
 void reportFailure(CKeyboardHandler* handler, const char* text) {
-    qWarning("Global input capture is off: %s", text);
+    qWarning("%s", qPrintable(CCommandLine::terminalText(
+                                  QT_TRANSLATE_NOOP("CCommandLine", "全局输入捕获已关闭：%1"))
+                                  .arg(QString::fromUtf8(text))));
     emit handler->signalKeyboardException(CKeyboardExceptionMessage(text));
 }
 

@@ -157,11 +157,30 @@ void CSession::prepareQt() const {
         qputenv("QT_QPA_PLATFORM", m_decision.qtPlatform);
 }
 
-bool CSession::displayReachable() const {
+// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server or the
+// compositor, and waits for ever on an X server that does not answer: the caller says what is
+// wrong instead.
+CSession::Reach CSession::displayReach() const {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("wayland"))
+        return CWaylandConnection().isOpen() ? Reach::Answers : Reach::NoCompositor;
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return true;
-    return CX11Display::reachable();
+        return Reach::Answers;
+    switch (CX11Display::reach()) {
+    case CX11Display::Reach::Answers:
+        return Reach::Answers;
+    case CX11Display::Reach::CannotOpen:
+        return Reach::CannotOpenX;
+    case CX11Display::Reach::NoAnswer:
+        break;
+    }
+    return Reach::NoAnswer;
+}
+
+QString CSession::displayName() const {
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("wayland"))
+        return qEnvironmentVariable("WAYLAND_DISPLAY");
+    return CX11Display::name();
 }
 
 IKeySource::Kind CSession::listener(int setting, const QByteArray& environment) const {

@@ -95,8 +95,12 @@ public:
     static void prepareProcess();
     // Before the application object: the platform for the windows.
     void prepareQt() const;
-    // Whether the display the windows go to answers; says why on standard error when not.
-    bool displayReachable() const;
+    // Whether the display the windows go to answers. After NoAnswer a thread is left waiting on
+    // the X server: the process may only end, with _Exit.
+    enum class Reach { Answers, CannotOpenX, NoAnswer, NoCompositor };
+    Reach displayReach() const;
+    // The display the windows go to, as DISPLAY or WAYLAND_DISPLAY names it.
+    QString displayName() const;
     IKeySource::Kind listener(int setting, const QByteArray& environment) const;
     // Ends the program cleanly once the X server under the windows or the listener is gone.
     void watchDisplayLoss(CKeyboardHandler& handler) const;

@@ -227,6 +227,11 @@ QByteArray builtInDefault() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The language a new file starts in, as the Language element stores it.
+QByteArray languageFor(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese ? QByteArrayLiteral("0") : QByteArrayLiteral("1");
+}
+
 // Creates path with the given content. The file is 0600 and complete before it has its name,
 // so no kill leaves it readable by others or cut; an existing file is never replaced.
 bool createPrivateFile(const QString& path, const QByteArray& bytes) {
@@ -246,9 +251,10 @@ bool brokenCopyMayGoTo(const QString& path) {
 }
 
 // Makes dir's settings file one that reads and that later saves can replace whole: a missing
-// file is created from seed, a broken one is kept as ".broken" and replaced by the built-in
-// default. False when the folder cannot hold such a file.
-bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed) {
+// file is created from seed, a broken one is kept as ".broken" and replaced by fresh, the
+// built-in default. False when the folder cannot hold such a file.
+bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed,
+              const QByteArray& fresh) {
     if (dir.isEmpty() || candidate->state == FileState::Unusable || !CNewFile(dir, 0600).isOpen())
         return false;
     if (candidate->state == FileState::Usable)
@@ -260,7 +266,7 @@ bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed) 
         if (!brokenCopyMayGoTo(broken) || ::rename(QFile::encodeName(path).constData(),
                                                    QFile::encodeName(broken).constData()) != 0)
             return false;
-        content = builtInDefault();
+        content = fresh;
     }
     if (!createPrivateFile(path, content) || !parseSettings(content, &candidate->document))
         return false;
@@ -426,13 +432,20 @@ bool OrvoToolXmlClass::isOwnProgramFolder(const QString& dir, const QString& sea
     return true;
 }
 
-void OrvoToolXmlClass::OrvoXmlRead() {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    OrvoXmlRead(isOwnProgramFolder(appDir, qEnvironmentVariable("PATH")) ? appDir : QString(),
-                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+QByteArray OrvoToolXmlClass::defaultFileFor(const QLocale& locale) {
+    QByteArray file = builtInDefault();
+    return file.replace(QByteArrayLiteral("<Language>1</Language>"),
+                        "<Language>" + languageFor(locale) + "</Language>");
 }
 
-void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userConfigDir) {
+void OrvoToolXmlClass::OrvoXmlRead(const QLocale& locale) {
+    const QString appDir = QCoreApplication::applicationDirPath();
+    OrvoXmlRead(isOwnProgramFolder(appDir, qEnvironmentVariable("PATH")) ? appDir : QString(),
+                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), locale);
+}
+
+void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userConfigDir,
+                                   const QLocale& locale) {
     // A file next to the executable wins. The per-user file serves installed copies and
     // folders that cannot hold a file that saves replace whole (read-only, out of inodes, or a
     // path that is not a readable file of this user), so that settings still persist and no
@@ -440,9 +453,10 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
     // that is this user's own.
     const QString appPath = appDir.isEmpty() ? QString() : appDir + QLatin1String(kFileName);
     Candidate app = examine(appPath);
-    const QByteArray seed = app.state == FileState::Usable ? app.bytes : builtInDefault();
+    const QByteArray fresh = defaultFileFor(locale);
+    const QByteArray seed = app.state == FileState::Usable ? app.bytes : fresh;
     QDomDocument document;
-    if (settleIn(appDir, &app, seed)) {
+    if (settleIn(appDir, &app, seed, fresh)) {
         filePath = appPath;
         document = app.document;
     } else {
@@ -452,7 +466,7 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
             QDir().mkpath(userConfigDir);
             user = examine(userPath);
         }
-        if (settleIn(userConfigDir, &user, seed)) {
+        if (settleIn(userConfigDir, &user, seed, fresh)) {
             filePath = userPath;
             document = user.document;
         } else if (app.state == FileState::Usable) {
@@ -464,7 +478,7 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
             return;
         } else {
             filePath = QString::fromLatin1(kBuiltInFile);
-            if (!parseSettings(builtInDefault(), &document))
+            if (!parseSettings(fresh, &document))
                 return;
         }
     }

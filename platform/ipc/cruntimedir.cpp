@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/ccommandline.h"
+
 namespace {
 
 QString userName() {
@@ -42,8 +44,12 @@ QString CRuntimeDir::path() {
     if (!xdg.isEmpty()) {
         if (isPrivate(xdg))
             return xdg;
-        qWarning("XDG_RUNTIME_DIR %s is not a private folder of this user; not used",
-                 qPrintable(xdg));
+        qWarning(
+            "%s",
+            qPrintable(CCommandLine::terminalText(
+                           QT_TRANSLATE_NOOP("CCommandLine",
+                                             "XDG_RUNTIME_DIR %1 不是本用户的私有文件夹；不使用"))
+                           .arg(xdg)));
     }
     const QString temp = privateFolder(QDir::tempPath() + QStringLiteral("/runtime-") + userName());
     if (!temp.isEmpty())

@@ -82,6 +82,7 @@ public:
         setSession(session);
         setScreenGrabber(session.makeScreenGrabber());
     }
+    using MainWindow::screenshotNotice;
     using MainWindow::screenshotPress;
     using MainWindow::toolNotice;
 };
@@ -409,7 +410,9 @@ void TestScreenshotX11::failedSaveIsReported_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("notice");
 
-    QTest::newRow("saved") << int(Writable) << 0 << QStringLiteral("截图");
+    // A saved shot's notice names its folder too.
+    QTest::newRow("saved") << int(Writable) << 0 << QStringLiteral("截图已保存");
+    QTest::newRow("saved, English") << int(Writable) << 1 << QStringLiteral("Screenshot saved");
     QTest::newRow("read-only folder") << int(ReadOnlyFolder) << 0 << QStringLiteral("截图未保存");
     QTest::newRow("read-only folder, English")
         << int(ReadOnlyFolder) << 1 << QStringLiteral("Screenshot not saved");
@@ -444,19 +447,30 @@ void TestScreenshotX11::failedSaveIsReported() {
     Window window(*session);
     window.changeLanguage(language);
 
+    QStringList opened;
+    window.screenshotNotice->openFolder = [&opened](const QString& folder) {
+        opened << folder;
+    };
     window.screenshotPress();
 
     // Told once the picture has come and the file is written, or not.
-    QTRY_COMPARE(window.toolNotice->text(), notice);
-    // Whole, in either language.
-    const auto* label = window.toolNotice->findChild<QLabel*>("label");
-    QVERIFY(label != nullptr);
-    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(notice) <= label->width());
+    QTRY_VERIFY(window.screenshotNotice->isVisible());
     QStringList shots;
     for (QDirIterator it(desktop, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
         shots << it.next();
     QCOMPARE(shots.size(), blocked == Writable ? 1 : 0);
+    const QString folder = shots.isEmpty() ? QString() : QFileInfo(shots.first()).path();
+    QCOMPARE(window.screenshotNotice->text(), notice);
+    QCOMPARE(window.screenshotNotice->folderLine(),
+             folder.isEmpty() ? QString() : "~" + folder.mid(QDir::homePath().size()));
+    // Whole, in either language.
+    const auto* label = window.screenshotNotice->findChild<QLabel*>("label");
+    QVERIFY(label != nullptr);
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(notice) <= label->width());
+    // A click on it opens the folder of a saved shot, and nothing after a failed save.
+    QTest::mouseClick(window.screenshotNotice.get(), Qt::LeftButton);
+    QCOMPARE(opened, folder.isEmpty() ? QStringList() : QStringList{folder});
     if (blocked == ReadOnlyFolder && !tmpfs)
         ::chmod(QFile::encodeName(desktop).constData(), 0755);
 }

@@ -57,6 +57,8 @@ private slots:
     void movedWithinTheScreens();
     void centredOnTheScreen_data();
     void centredOnTheScreen();
+    void scaledToFitTheScreen_data();
+    void scaledToFitTheScreen();
     void moveWindow();
     void initialPushOrder();
     void languageSwitchRepeatsPushOnce();
@@ -376,6 +378,22 @@ void TestPageProtocol::centredOnTheScreen() {
     QCOMPARE(centredIn(QSize(999, 650), screen), at);
 }
 
+void TestPageProtocol::scaledToFitTheScreen_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("room to spare: as it is") << QSize(1920, 1040) << qreal(1);
+    QTest::newRow("exactly its size") << QSize(999, 650) << qreal(1);
+    QTest::newRow("too low: the height decides") << QSize(960, 520) << qreal(0.8);
+    QTest::newRow("too narrow: the width decides") << QSize(666, 1000) << qreal(666) / 999;
+    QTest::newRow("no area known: as it is") << QSize() << qreal(1);
+}
+
+void TestPageProtocol::scaledToFitTheScreen() {
+    QFETCH(QSize, area);
+    QFETCH(qreal, scale);
+    QCOMPARE(fitScale(QSize(999, 650), area), scale);
+}
+
 void TestPageProtocol::moveWindow() {
     // Every page's header drags the window through the same message.
     TestWindow w;
@@ -547,15 +565,21 @@ void TestPageProtocol::switchShowsTheEntry_data() {
     QTest::addColumn<QString>("entryStarts");
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("entryAfter");
+    // The entry as an earlier version wrote it: named tavrio.desktop, without TryExec.
+    QTest::addColumn<bool>("earlier");
 
     const QString self = QStringLiteral("self");
     const QString gone = QStringLiteral("/nowhere/tavrio");
     const QString other = QStringLiteral("other");
-    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self;
-    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString();
-    QTest::newRow("binary moved") << 1 << gone << 1 << self;
-    QTest::newRow("binary moved, wanted off") << 0 << gone << 0 << gone;
-    QTest::newRow("entry of another copy") << 1 << other << 0 << other;
+    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self << false;
+    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString() << false;
+    QTest::newRow("binary moved") << 1 << gone << 1 << self << false;
+    // After a purge the entry stays behind; the next copy that runs takes it away.
+    QTest::newRow("binary gone, wanted off: entry removed") << 0 << gone << 0 << QString() << false;
+    QTest::newRow("entry of another copy") << 1 << other << 0 << other << false;
+    QTest::newRow("earlier entry of this binary: renamed, TryExec added")
+        << 1 << self << 1 << self << true;
+    QTest::newRow("earlier entry of a gone binary: removed") << 0 << gone << 0 << QString() << true;
 }
 
 void TestPageProtocol::switchShowsTheEntry() {
@@ -563,6 +587,7 @@ void TestPageProtocol::switchShowsTheEntry() {
     QFETCH(QString, entryStarts);
     QFETCH(int, shown);
     QFETCH(QString, entryAfter);
+    QFETCH(bool, earlier);
 
     const QString self = QCoreApplication::applicationFilePath();
     // Another copy of the program, which exists.
@@ -575,6 +600,17 @@ void TestPageProtocol::switchShowsTheEntry() {
     const CAutostartEntry entry;
     if (!entryStarts.isEmpty())
         QCOMPARE(entry.enable(path(entryStarts)), CAutostartEntry::Outcome::Done);
+    if (earlier) {
+        QFile file(entry.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        text.replace("TryExec=" + path(entryStarts).toUtf8() + '\n', "");
+        file.close();
+        QVERIFY(file.remove());
+        QFile old(entry.oldFilePath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(text), text.size());
+    }
     Xml::AutoStart = storedBefore;
     Xml::updateXmlField(Xml::filePath, QStringLiteral("AutoStart"), QString::number(storedBefore));
 
@@ -586,6 +622,9 @@ void TestPageProtocol::switchShowsTheEntry() {
     QCOMPARE(Xml::AutoStart, shown);
     QCOMPARE(element(QStringLiteral("AutoStart")), QString::number(shown));
     QCOMPARE(entry.program(), path(entryAfter));
+    QVERIFY(!QFileInfo::exists(entry.oldFilePath()));
+    if (entry.exists())
+        QVERIFY(entry.isCurrent());
 
     // Removed while the window runs: the settings page shows it when it is opened.
     if (entry.exists()) {

@@ -410,6 +410,8 @@ private slots:
     void builtInDefaultIsTheDocumentedFile();
     void readChoosesAndLoadsFile_data();
     void readChoosesAndLoadsFile();
+    void newFileTakesLanguageFromLocale_data();
+    void newFileTakesLanguageFromLocale();
     void updateRewritesFile_data();
     void updateRewritesFile();
     void updatedValueReadsBack_data();
@@ -646,6 +648,56 @@ void TestSettings::readChoosesAndLoadsFile() {
         QCOMPARE(modeOf(appPath), 0600);
     if (userFile.isNull() && !userAfter.isNull())
         QCOMPARE(modeOf(userPath), 0600);
+}
+
+void TestSettings::newFileTakesLanguageFromLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("appFile"); // null: none at start
+    QTest::addColumn<int>("language");
+
+    const QByteArray none;
+    QTest::newRow("new file, Simplified Chinese") << "zh_CN" << none << 0;
+    QTest::newRow("new file, Traditional Chinese") << "zh_TW" << none << 0;
+    QTest::newRow("new file, bare Chinese") << "zh" << none << 0;
+    QTest::newRow("new file, English") << "en_GB" << none << 1;
+    QTest::newRow("new file, German") << "de_DE" << none << 1;
+    QTest::newRow("new file, C locale") << "C" << none << 1;
+    QTest::newRow("existing English file in a Chinese locale")
+        << "zh_CN" << xmlFile(inSetting("<Language>1</Language>")) << 1;
+    QTest::newRow("existing Chinese file in an English locale")
+        << "en_US" << xmlFile(inSetting("<Language>0</Language>")) << 0;
+    QTest::newRow("broken file replaced in a Chinese locale")
+        << "zh_CN" << QByteArray("<PenSetting><Setting>") << 0;
+}
+
+// The first start speaks the user's language; a file that exists keeps its choice.
+void TestSettings::newFileTakesLanguageFromLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, appFile);
+    QFETCH(int, language);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString appDir = tmp.filePath("app");
+    QVERIFY(QDir().mkpath(appDir));
+    const QString appPath = appDir + '/' + kName;
+    if (!appFile.isNull())
+        QVERIFY(writeFile(appPath, appFile));
+
+    OrvoToolXmlClass::OrvoXmlRead(appDir, tmp.filePath("user"), QLocale(locale));
+
+    QCOMPARE(OrvoToolXmlClass::filePath, appPath);
+    QCOMPARE(OrvoToolXmlClass::Language, language);
+    // The file says the same, so the next start and the dialog agree.
+    OrvoToolXmlClass::resetToDefaults();
+    OrvoToolXmlClass::OrvoXmlRead(appDir, tmp.filePath("user"));
+    QCOMPARE(OrvoToolXmlClass::Language, language);
+    if (appFile.isNull()) {
+        QByteArray expected = shippedDefault();
+        expected.replace("<Language>1</Language>",
+                         "<Language>" + QByteArray::number(language) + "</Language>");
+        QCOMPARE(contents(appPath), expected);
+    }
 }
 
 void TestSettings::updateRewritesFile_data() {

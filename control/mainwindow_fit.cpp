@@ -1,0 +1,44 @@
+#include "control/mainwindow.h"
+
+#include <cmath>
+
+#include <QLabel>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QQuickWindow>
+
+#include "control/windowgeometry.h"
+#include "ui_mainwindow.h"
+
+namespace {
+
+// The pages' own size and the connection label's place on the main page, at scale 1.
+constexpr QSize kPageSize(999, 650);
+constexpr QRect kLabelGeometry(180, 30, 280, 30);
+constexpr int kLabelPixels = 14;
+
+QSize scaled(QSize size, qreal k) {
+    return QSize(int(std::floor(size.width() * k)), int(std::floor(size.height() * k)));
+}
+
+} // namespace
+
+void MainWindow::fitInto(const QRect& area) {
+    const qreal k = fitScale(kPageSize, area.size());
+    if (qFuzzyCompare(k, pageScale))
+        return;
+    pageScale = k;
+    // The pages keep their size and are drawn smaller, their lists and popups with them; the
+    // window shows just what they draw.
+    for (QQuickWidget* page : {mainPage(), helpPage(), setPage(), keyTestPage()}) {
+        QQuickItem* content = page->quickWindow()->contentItem();
+        content->setTransformOrigin(QQuickItem::TopLeft);
+        content->setScale(k);
+    }
+    QFont labelFont = ui->label->font();
+    labelFont.setPixelSize(std::max(1, int(std::lround(kLabelPixels * k))));
+    ui->label->setFont(labelFont);
+    ui->label->setGeometry(
+        QRect((QPointF(kLabelGeometry.topLeft()) * k).toPoint(), scaled(kLabelGeometry.size(), k)));
+    setFixedSize(scaled(kPageSize, k));
+}
