@@ -102,6 +102,7 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             add(Need::PictureScreen, true, kPictureScreen, kByKWin);
             break;
         case CSession::Grabber::Portal:
+        case CSession::Grabber::GnomeShellThenPortal:
             add(Need::PictureScreen, true, kPictureScreen, kByPortal);
             break;
         case CSession::Grabber::X11:
