@@ -39,6 +39,8 @@ const char* const kByUInput =
 const char* const kByVirtualInput =
     QT_TRANSLATE_NOOP("CSessionFacts", "由合成器的虚拟键盘和指针提供（wlroots）");
 const char* const kByFakeInput = QT_TRANSLATE_NOOP("CSessionFacts", "由 KWin 的模拟输入提供");
+const char* const kByShellExtension =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由 Tavrio 的 GNOME Shell 扩展提供");
 const char* const kByServer = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器直接提供");
 const char* const kScreenOnWayland =
     QT_TRANSLATE_NOOP("CSessionFacts", "在 Wayland 会话中截到的画面是黑的：请使用 X11 会话");
@@ -93,6 +95,8 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             input = kByVirtualInput;
         else if (session.inputMechanism == QLatin1String("kde-fake-input"))
             input = kByFakeInput;
+        else if (session.inputMechanism == QLatin1String("gnome-shell-extension"))
+            input = kByShellExtension;
         add(Need::SendInput, input != kInputOnWayland, kSendInput, input);
         switch (session.grabber) {
         case CSession::Grabber::WlrScreencopy:

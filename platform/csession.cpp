@@ -207,7 +207,7 @@ void CSession::openBackEnds() {
     }
     openWaylandWindowFacts(x != nullptr);
     m_toolPointer = std::make_unique<CXwaylandPointer>(m_pointer, x);
-    SessionInjectors::Choice device = SessionInjectors::open();
+    SessionInjectors::Choice device = SessionInjectors::open(m_gnomeShell.get());
     m_inputMechanism = device.mechanism;
     if (!device.injector)
         return;

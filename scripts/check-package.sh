@@ -28,6 +28,8 @@ expected=$(cat <<'EOF'
 ./usr/share/applications/tavrio.desktop
 ./usr/share/doc/tavrio/changelog.gz
 ./usr/share/doc/tavrio/copyright
+./usr/share/gnome-shell/extensions/tavrio-shell@tavrio.com/extension.js
+./usr/share/gnome-shell/extensions/tavrio-shell@tavrio.com/metadata.json
 ./usr/share/icons/hicolor/128x128/apps/tavrio.png
 ./usr/share/icons/hicolor/16x16/apps/tavrio.png
 ./usr/share/icons/hicolor/256x256/apps/tavrio.png
@@ -69,6 +71,12 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/tavrio.desktop" || problem "desktop entry"
+# KWin and our GNOME Shell extension serve the binary the package installs, by its path.
+grep -qx 'Exec=/usr/bin/tavrio' "$root/usr/share/applications/tavrio.desktop" ||
+    problem "desktop entry: Exec does not name /usr/bin/tavrio"
+grep -q "new TavrioShellService('/usr/bin/tavrio')" \
+    "$root/usr/share/gnome-shell/extensions/tavrio-shell@tavrio.com/extension.js" ||
+    problem "GNOME Shell extension: it does not serve /usr/bin/tavrio"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.tavrio.Tavrio.metainfo.xml" ||
     problem "AppStream data"
 warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z \

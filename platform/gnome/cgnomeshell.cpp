@@ -1,10 +1,33 @@
 #include "platform/gnome/cgnomeshell.h"
 
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusReply>
 
 #include "platform/gnome/cgnomeshellwindows.h"
+
+// One key or button of a batch, as the extension takes it: (ub).
+struct ShellInputEvent {
+    uint code = 0;
+    bool down = false;
+};
+Q_DECLARE_METATYPE(ShellInputEvent)
+
+QDBusArgument& operator<<(QDBusArgument& out, const ShellInputEvent& event) {
+    out.beginStructure();
+    out << event.code << event.down;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, ShellInputEvent& event) {
+    in.beginStructure();
+    in >> event.code >> event.down;
+    in.endStructure();
+    return in;
+}
 
 namespace {
 
@@ -87,6 +110,18 @@ std::optional<QPoint> CGnomeShell::position() {
 
 bool CGnomeShell::warp(QPoint to) {
     return answered(call(m_bus, QStringLiteral("WarpPointer"), {to.x(), to.y()}));
+}
+
+bool CGnomeShell::input(const std::vector<std::pair<int, bool>>& events) const {
+    static const int registered = [] {
+        qDBusRegisterMetaType<ShellInputEvent>();
+        return qDBusRegisterMetaType<QList<ShellInputEvent>>();
+    }();
+    Q_UNUSED(registered);
+    QList<ShellInputEvent> batch;
+    for (const auto& [code, down] : events)
+        batch.append({uint(code), down});
+    return answered(call(m_bus, QStringLiteral("Input"), {QVariant::fromValue(batch)}));
 }
 
 std::unique_ptr<IWindowFacts> CGnomeShell::windowFacts() {

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QPoint>
@@ -50,6 +52,8 @@ public:
 
     std::optional<QPoint> position() override;
     bool warp(QPoint to) override;
+    // Presses and releases Linux key and button codes, in order, as one call.
+    bool input(const std::vector<std::pair<int, bool>>& events) const;
 
     // The window facts that come from the extension, asked at each use; when it does not answer,
     // no window is named.

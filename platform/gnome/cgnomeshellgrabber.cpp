@@ -68,11 +68,15 @@ void CGnomeShellGrabber::grab(const QRect& area, QObject* context, Done done) {
     auto capture = std::make_shared<Capture>();
     capture->pending = pending;
     capture->area = area;
-    CPipeReader* reader = CPipeReader::open(this, [capture](const QByteArray& png) {
-        capture->png = png;
-        capture->ended = true;
-        capture->tryFinish();
-    });
+    // The extension closes its end before it answers: once it has, all there is has come.
+    CPipeReader* reader = CPipeReader::open(
+        this,
+        [capture](const QByteArray& png) {
+            capture->png = png;
+            capture->ended = true;
+            capture->tryFinish();
+        },
+        [capture](const QByteArray&) { return capture->answered; });
     if (!reader) {
         CPendingGrab::finishLater(pending, QImage());
         return;
@@ -93,6 +97,8 @@ void CGnomeShellGrabber::grab(const QRect& area, QObject* context, Done done) {
                 const QDBusPendingReply<> answer = *w;
                 if (!answer.isError()) {
                     capture->answered = true;
+                    if (reader)
+                        reader->readNow();
                     capture->tryFinish();
                     return;
                 }

@@ -19,6 +19,13 @@ struct Capture {
     bool described = false;
     QVariantMap description;
 
+    // The pixels the description announces have all come.
+    bool hasAll(const QByteArray& pixels) const {
+        const qint64 stride = description.value(QStringLiteral("stride")).toLongLong();
+        const qint64 height = description.value(QStringLiteral("height")).toLongLong();
+        return described && stride > 0 && height > 0 && pixels.size() >= stride * height;
+    }
+
     void tryFinish() {
         if (!ended || !described)
             return;
@@ -119,6 +126,8 @@ void CKWinScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
                 }
                 capture->description = answer.value();
                 capture->described = true;
+                if (notifier)
+                    notifier->readNow();
                 capture->tryFinish();
             });
 }

@@ -1,5 +1,7 @@
 #include "umockdev/desktopapptest.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -117,6 +119,8 @@ void DesktopAppTest::initTestCase() {
     m_grabber = m_desktop.grabber();
     QVERIFY(m_grabber);
     m_app = std::make_unique<DesktopApp>();
+    if (!m_desktop.installedBinary.isEmpty())
+        m_app->runInstalled(m_desktop.installedBinary);
     m_shots = qEnvironmentVariable("TAVRIO_SCREENSHOT_DIR", QDir::temp().filePath("shots"));
     QVERIFY(QDir().mkpath(m_shots));
 
@@ -440,6 +444,47 @@ void DesktopAppTest::laserOpensAtThePointerOverANativeWindow() {
     QVERIFY(shown.pixelColor(stale) != kLaser);
     m_app->letGoKeyTwo();
     QVERIFY2(shows(at - QPoint(8, 8), ImpressDeck::kFirst), qPrintable(m_seen));
+}
+
+// The extension tells nothing to a program that is not the installed binary (this test is
+// not), while it serves the program.
+void DesktopAppTest::shellExtensionServesOnlyTheInstalledBinary() {
+    if (!m_desktop.shellExtension)
+        QSKIP("no extension of ours on this desktop");
+    for (const char* method : {"FocusedWindow", "Pointer"}) {
+        const QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("com.tavrio.Tavrio.Shell"), QStringLiteral("/com/tavrio/Tavrio/Shell"),
+            QStringLiteral("com.tavrio.Tavrio.Shell1"), QString::fromLatin1(method));
+        const QDBusMessage refused = QDBusConnection::sessionBus().call(ask, QDBus::Block, kWait);
+        QCOMPARE(refused.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    }
+}
+
+// With the extension, the program's pictures need no permission of the portal: with it taken
+// back, the screenshot still holds what was on the screen, and no question ever came.
+void DesktopAppTest::picturesNeedNoPortalWithTheShellExtension() {
+    if (!m_desktop.shellExtension)
+        QSKIP("no extension of ours on this desktop");
+    QDBusMessage revoke = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("SetPermission"));
+    revoke << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString()
+           << QStringList{QStringLiteral("no")};
+    QCOMPARE(QDBusConnection::sessionBus().call(revoke, QDBus::Block, kWait).type(),
+             QDBusMessage::ReplyMessage);
+    DesktopShow show;
+    QVERIFY(show.open());
+    const int before = m_app->screenshots().size();
+    m_app->chord(PenChords::QButtonSingle);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->screenshots().size(), before + 1, kWait);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(shot.load(m_app->screenshots().last()), kWait);
+    QCOMPARE(shot.size(), QSize(m_width, m_height));
+    QCOMPARE(shot.pixelColor(QPoint(100, 200)), kShow);
+    QVERIFY(show.isActiveWindow());
 }
 
 void DesktopAppTest::endsCleanly() {

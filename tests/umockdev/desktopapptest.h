@@ -37,6 +37,11 @@ public:
         // Whether the program learns where the pointer is over a native window only from the
         // overlay's first motion, the compositor telling no one.
         bool pointerNeedsMotion = true;
+        // The program to run: the installed binary, where the desktop serves only it; the
+        // build's own when empty.
+        QString installedBinary;
+        // Our GNOME Shell extension serves the program there.
+        bool shellExtension = false;
     };
     // A null session: the test is skipped, error says why. Else error says why the session did
     // not start, empty when it did.
@@ -53,6 +58,8 @@ private slots:
     void keyFourStartsAndEndsAnImpressShow_data();
     void keyFourStartsAndEndsAnImpressShow();
     void keyFourStartsANativeEvinceWithItsOwnKey();
+    void shellExtensionServesOnlyTheInstalledBinary();
+    void picturesNeedNoPortalWithTheShellExtension();
     void endsCleanly();
 
 private:
