@@ -55,8 +55,11 @@ std::unique_ptr<CWlrToplevels> CWlrToplevels::create() {
 CWlrToplevels::~CWlrToplevels() {
     for (const auto& h : m_handles)
         zwlr_foreign_toplevel_handle_v1_destroy(h->handle);
-    if (m_manager)
+    if (m_manager) {
+        // Its "finished" would destroy it; we are not there to read it.
         zwlr_foreign_toplevel_manager_v1_stop(m_manager);
+        zwlr_foreign_toplevel_manager_v1_destroy(m_manager);
+    }
     if (m_seat)
         wl_seat_destroy(m_seat);
     if (m_connection.isOpen())
