@@ -3,6 +3,9 @@
 # its restricted interfaces to the binary a desktop entry's Exec names, compared with
 # /proc/PID/exe, and our GNOME Shell extension serves that binary alone.
 #
+# file(INSTALL) puts DESTDIR in front itself; the package is made with DESTDIR, so that the prefix
+# here is the installed one.
+#
 # In: TAVRIO_DESKTOP_ENTRY, TAVRIO_BINDIR, TAVRIO_DATADIR, TAVRIO_SHELL_EXTENSION (the folder of
 # the built extension, with @TAVRIO_INSTALLED_BINARY@ left in it), TAVRIO_SHELL_UUID.
 
@@ -22,7 +25,7 @@ string(REGEX REPLACE "\nExec=tavrio" "\nExec=${_binary}" _entry "${_entry}")
 get_filename_component(_entry_name "${TAVRIO_DESKTOP_ENTRY}" NAME)
 file(WRITE "${_staging}/${_entry_name}" "${_entry}")
 file(INSTALL "${_staging}/${_entry_name}"
-    DESTINATION "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${TAVRIO_DATADIR}/applications")
+    DESTINATION "${CMAKE_INSTALL_PREFIX}/${TAVRIO_DATADIR}/applications")
 
 set(_extension "${_staging}/${TAVRIO_SHELL_UUID}")
 file(MAKE_DIRECTORY "${_extension}")
@@ -32,4 +35,4 @@ foreach(name extension.js metadata.json)
     file(WRITE "${_extension}/${name}" "${_text}")
 endforeach()
 file(INSTALL "${_extension}"
-    DESTINATION "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${TAVRIO_DATADIR}/gnome-shell/extensions")
+    DESTINATION "${CMAKE_INSTALL_PREFIX}/${TAVRIO_DATADIR}/gnome-shell/extensions")

@@ -2,12 +2,14 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/cpendinggrab.h"
 #include "platform/cpipereader.h"
@@ -15,6 +17,11 @@
 #include "platform/grabgeometry.h"
 
 namespace {
+
+// Soon after the start-up window shows.
+constexpr int kAskAtStartMs = 200;
+// Asked as a picture is wanted: the store answers at once or not at all.
+constexpr int kLookupMs = 500;
 
 // What one capture has so far: the PNG from the pipe and whether the shell said it is done.
 struct Capture {
@@ -40,7 +47,37 @@ CGnomeShellGrabber::CGnomeShellGrabber(std::unique_ptr<IScreenGrabber> fallback,
                                        const QDBusConnection& bus, int timeoutMs)
     : m_fallback(std::move(fallback))
     , m_bus(bus)
-    , m_timeoutMs(timeoutMs) {}
+    , m_timeoutMs(timeoutMs) {
+    // Made at start: the question, where it comes, comes while the start-up window shows.
+    if (m_fallback)
+        QTimer::singleShot(kAskAtStartMs, this, &CGnomeShellGrabber::askAtStart);
+}
+
+CGnomeShellGrabber::Permission CGnomeShellGrabber::portalPermission() const {
+    QDBusMessage lookup = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"), QStringLiteral("Lookup"));
+    lookup << QStringLiteral("screenshot") << QStringLiteral("screenshot");
+    static const int registered = qDBusRegisterMetaType<QMap<QString, QStringList>>();
+    Q_UNUSED(registered);
+    const QDBusMessage reply = m_bus.call(lookup, QDBus::Block, kLookupMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return Permission::NotAsked;
+    // Programs outside a sandbox share the empty application id.
+    const QStringList answer =
+        qdbus_cast<QMap<QString, QStringList>>(reply.arguments().at(0)).value(QString());
+    if (answer.contains(QLatin1String("yes")))
+        return Permission::Granted;
+    return answer.isEmpty() ? Permission::NotAsked : Permission::Refused;
+}
+
+void CGnomeShellGrabber::askAtStart() {
+    if (extensionServes() || portalPermission() != Permission::NotAsked)
+        return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_fallback->grab(screen ? screen->geometry() : QRect(), this, [](const QImage&) {});
+}
 
 CGnomeShellGrabber::~CGnomeShellGrabber() = default;
 
@@ -57,7 +94,7 @@ QString CGnomeShellGrabber::mechanism() const {
 
 void CGnomeShellGrabber::grab(const QRect& area, QObject* context, Done done) {
     if (!extensionServes()) {
-        if (m_fallback)
+        if (m_fallback && portalPermission() == Permission::Granted)
             m_fallback->grab(area, context, std::move(done));
         else
             CPendingGrab::finishLater(CPendingGrab::start(context, std::move(done), 0), QImage());

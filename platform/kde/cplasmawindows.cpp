@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QSocketNotifier>
-
 #include <wayland-client.h>
 
 #include "plasma-window-management-client-protocol.h"
@@ -72,9 +70,7 @@ bool CPlasmaWindows::setUp() {
     // The windows there are now, then their states.
     if (!m_connection.roundtrip() || !m_connection.roundtrip())
         return false;
-    m_notifier =
-        new QSocketNotifier(wl_display_get_fd(m_connection.display()), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &CPlasmaWindows::readEvents);
+    watch();
     return true;
 }
 
@@ -128,21 +124,8 @@ void CPlasmaWindows::forget(Window* window) {
                     m_windows.end());
 }
 
-void CPlasmaWindows::readEvents() {
-    if (!m_connection.readEvents()) {
-        m_broken = true;
-        m_notifier->setEnabled(false);
-    }
-}
-
-bool CPlasmaWindows::refresh() {
-    // What changed a moment ago (the show just started) may still be on its way.
-    m_broken = m_broken || !m_connection.roundtrip();
-    return !m_broken;
-}
-
 void CPlasmaWindows::requestActivation(unsigned long id) {
-    if (m_broken)
+    if (broken())
         return;
     const auto it = std::find_if(m_windows.begin(), m_windows.end(),
                                  [id](const auto& w) { return w->id == id; });

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QSocketNotifier>
-
 #include <wayland-client.h>
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
@@ -121,27 +119,16 @@ bool CWlrToplevels::setUp() {
     // The windows there are now, each told with its state.
     if (!m_connection.roundtrip())
         return false;
-    m_notifier =
-        new QSocketNotifier(wl_display_get_fd(m_connection.display()), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &CWlrToplevels::readEvents);
+    watch();
     return true;
 }
 
-void CWlrToplevels::readEvents() {
-    if (!m_connection.readEvents()) {
-        m_broken = true;
-        m_notifier->setEnabled(false);
-    }
-}
-
 bool CWlrToplevels::refresh() {
-    // What changed a moment ago (the show just started) may still be on its way.
-    m_broken = m_broken || !m_connection.roundtrip();
-    return !m_broken && m_manager;
+    return CWaylandToplevels::refresh() && m_manager;
 }
 
 void CWlrToplevels::requestActivation(unsigned long id) {
-    if (!m_seat || m_broken)
+    if (!m_seat || broken())
         return;
     const auto it = std::find_if(m_handles.begin(), m_handles.end(),
                                  [id](const auto& h) { return h->id == id; });

@@ -3,12 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include <QObject>
+#include "platform/wayland/cwaylandtoplevels.h"
 
-#include "platform/ctoplevellist.h"
-#include "platform/wayland/cwaylandconnection.h"
-
-class QSocketNotifier;
 struct wl_seat;
 struct zwlr_foreign_toplevel_handle_v1;
 struct zwlr_foreign_toplevel_manager_v1;
@@ -16,7 +12,7 @@ struct zwlr_foreign_toplevel_manager_v1;
 // The windows of a wlroots desktop (sway and others) as its task bars see them, through the
 // foreign toplevel interface on a Wayland connection of its own, read from the event loop:
 // native windows and Xwayland's alike, each with its app id, activated and full-screen states.
-class CWlrToplevels : public QObject, public CToplevelList {
+class CWlrToplevels : public CWaylandToplevels {
     Q_OBJECT
 public:
     ~CWlrToplevels() override;
@@ -33,12 +29,8 @@ protected:
 private:
     CWlrToplevels() = default;
     bool setUp();
-    void readEvents();
 
-    CWaylandConnection m_connection;
     zwlr_foreign_toplevel_manager_v1* m_manager = nullptr;
     wl_seat* m_seat = nullptr;
     std::vector<std::unique_ptr<Handle>> m_handles;
-    QSocketNotifier* m_notifier = nullptr;
-    bool m_broken = false;
 };
