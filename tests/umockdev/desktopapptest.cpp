@@ -314,10 +314,8 @@ void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
 
 void DesktopAppTest::keyFourStartsAndEndsAnImpressShow_data() {
     QTest::addColumn<bool>("native");
-    // Native first: on GNOME Shell its show did not start right after Impress under Xwayland
-    // (not understood yet), while it does in this order.
-    QTest::newRow("native Wayland") << true;
     QTest::newRow("under Xwayland") << false;
+    QTest::newRow("native Wayland") << true;
 }
 
 // Key 4 long starts the slide show of the program in front with its own keys, and ends it
@@ -330,10 +328,19 @@ void DesktopAppTest::keyFourStartsAndEndsAnImpressShow() {
 
     if (ImpressDeck::office().isEmpty())
         QSKIP("LibreOffice Impress is not installed");
+    const QColor red = ImpressDeck::kFirst, blue = ImpressDeck::kSecond;
+    // The Impress of the row before has gone from the screen (GNOME Shell lets a closed window
+    // fade): its slide pane would pass for this one's.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QImage shown = screen();
+            return !ImpressDeck::showsSomewhere(shown, red) &&
+                   !ImpressDeck::showsSomewhere(shown, blue);
+        },
+        kWait));
     ImpressDeck deck;
     QVERIFY(deck.prepare());
     QVERIFY(deck.start(native ? nativeEnvironment() : QProcessEnvironment::systemEnvironment()));
-    const QColor red = ImpressDeck::kFirst, blue = ImpressDeck::kSecond;
     const QString row = native ? QStringLiteral("native-") : QString();
     const auto showing = [this](const QColor& slide) {
         return QTest::qWaitFor([&] { return ImpressDeck::shows(screen(), slide); }, kWait);
