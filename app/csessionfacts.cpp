@@ -40,6 +40,8 @@ const char* const kByUInput =
 const char* const kByVirtualInput =
     QT_TRANSLATE_NOOP("CSessionFacts", "由合成器的虚拟键盘和指针提供（wlroots）");
 const char* const kByFakeInput = QT_TRANSLATE_NOOP("CSessionFacts", "由 KWin 的模拟输入提供");
+const char* const kByShellExtension =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由 Tavrio 的 GNOME Shell 扩展提供");
 const char* const kByServer = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器直接提供");
 const char* const kScreenOnWayland =
     QT_TRANSLATE_NOOP("CSessionFacts", "Xwayland 给出的画面是黑的：需要合成器的截屏接口");
@@ -94,6 +96,8 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             input = kByVirtualInput;
         else if (session.inputMechanism == QLatin1String("kde-fake-input"))
             input = kByFakeInput;
+        else if (session.inputMechanism == QLatin1String("gnome-shell-extension"))
+            input = kByShellExtension;
         add(Need::SendInput, input != kInputOnWayland, kSendInput, input);
         switch (session.grabber) {
         case CSession::Grabber::WlrScreencopy:
@@ -103,6 +107,7 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             add(Need::PictureScreen, true, kPictureScreen, kByKWin);
             break;
         case CSession::Grabber::Portal:
+        case CSession::Grabber::GnomeShellThenPortal:
             add(Need::PictureScreen, true, kPictureScreen, kByPortal);
             break;
         case CSession::Grabber::X11:

@@ -168,6 +168,12 @@ void MainWindow::setSession(const CSession& session) {
     setInputInjector(session.injector());
     setWindowFacts(session.windowFacts());
     setOverlayWindows(session.overlayWindows());
+    setPointer(session.isWayland(), session.pointer());
+}
+
+void MainWindow::setPointer(bool mayBeStale, IPointer* pointer) {
+    pointerMayBeStale = mayBeStale;
+    sessionPointer = pointer;
 }
 
 void MainWindow::setInputInjector(IInputInjector& injector) {

@@ -22,6 +22,7 @@ class CKeyboardHandler;
 class CSession;
 class IInputInjector;
 class IOverlayWindows;
+class IPointer;
 class IWindowFacts;
 class LightPen;
 class Magnifie;
@@ -60,6 +61,9 @@ public:
     void setOverlayWindows(const IOverlayWindows& windows);
     // Where frozen pictures and screenshots come from in this session; none until one is set.
     void setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber);
+    // Whether the toolkit's pointer may be stale when a tool opens (a Wayland session), and
+    // what tells where it is then, when anything does.
+    void setPointer(bool mayBeStale, IPointer* pointer);
 
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
     static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
@@ -162,6 +166,8 @@ protected:
     // The presentation actions' keys and clicks, and what they ask of the windows.
     CSyntheticInput syntheticInput;
     const IOverlayWindows* overlayWindows = &CNullOverlayWindows::shared();
+    bool pointerMayBeStale = false;
+    IPointer* sessionPointer = nullptr;
 
     // ---- Tool control ----
 
@@ -208,6 +214,9 @@ private:
     bool ownOverlayOpen() const;
     // The common steps of opening a tool overlay.
     template <typename Overlay> Overlay* openToolOverlay();
+    // Puts a new overlay's tool at the pointer where the toolkit's may be stale: at once where
+    // the session tells where it is, else at the overlay's first motion.
+    void placeAtPointer(ToolOverlay* overlay);
     // Gives the memory freed with a closed overlay back to the system, once none is open.
     void handBackMemory();
     // An overlay that never showed is let go at once; the next hold opens a new one.

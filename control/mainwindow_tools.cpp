@@ -18,6 +18,7 @@
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "platform/ioverlaywindows.h"
+#include "platform/ipointer.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
@@ -180,6 +181,7 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     if (overlayWindows->toolsSeeThrough() && !overlay->needsFrozenPicture()) {
         overlay->showOverLiveScreen();
         overlay->SetMousePress(true);
+        placeAtPointer(overlay);
         overlay->show();
         return overlay;
     }
@@ -207,10 +209,22 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
         });
         guard->Setbackground(screenImage.get());
         guard->SetMousePress(true);
+        placeAtPointer(guard);
         guard->setGeometry(area);
         guard->show();
     });
     return overlay;
+}
+
+void MainWindow::placeAtPointer(ToolOverlay* overlay) {
+    if (!pointerMayBeStale)
+        return;
+    overlay->awaitPointer();
+    if (const std::optional<QPoint> at =
+            sessionPointer ? sessionPointer->position() : std::nullopt) {
+        const QPoint c = clampToScreen(*at, primaryScreenGeometry());
+        overlay->SetMouseMove(c.x(), c.y());
+    }
 }
 
 // One overlay per tool: a hold that starts while the tool's overlay is still on screen, waiting

@@ -59,8 +59,17 @@ void ToolOverlay::showOverLiveScreen() {
     setAutoFillBackground(false);
 }
 
+void ToolOverlay::awaitPointer() {
+    pointerAwaited = true;
+}
+
 void ToolOverlay::SetMouseMove(int x, int y) {
     pos = QPoint(x, y) - screen.topLeft();
+    if (pointerAwaited) {
+        // Nothing was drawn while it was awaited: the first frame shows the whole layer.
+        pointerAwaited = false;
+        update();
+    }
     // Drawn at the next frame of the display, not for every motion: a fast mouse moves a
     // thousand times a second.
     if (frameTimerId != -1)
@@ -250,12 +259,16 @@ void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ToolOverlay::leaveEvent(QEvent*) {
+    // The toolkit's pointer is what is awaited: a leave (or an enter it makes up on showing)
+    // says nothing new.
+    if (pointerAwaited)
+        return;
     const QPoint global = QCursor::pos();
     emit pointerMoved(global.x(), global.y());
 }
 
 void ToolOverlay::paintEvent(QPaintEvent* event) {
-    if (!pressed)
+    if (!pressed || pointerAwaited)
         return;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

@@ -40,6 +40,12 @@ public:
     // Whether the tool shows pixels of the screen itself (moved or enlarged), which only a
     // frozen picture can give.
     virtual bool needsFrozenPicture() const { return false; }
+    // Where the toolkit's pointer may be stale (under Xwayland while the pointer is over a
+    // native window), the tool is drawn only once the pointer is known: from the window's first
+    // motion, or a SetMouseMove. Not from an enter: the toolkit makes one up on showing, at its
+    // stale position. Before the window first shows.
+    void awaitPointer();
+    bool awaitsPointer() const { return pointerAwaited; }
 
     // The pointer in window coordinates.
     QPoint position() const { return pos; }
@@ -129,6 +135,7 @@ private:
     QVector<int> lastInputs;
     QRect lastArea;
     bool layerCurrent = false;
+    bool pointerAwaited = false;
     CFramePacer framePacer{[this] {
         updateArea(advanceFrame());
     }};

@@ -29,6 +29,8 @@ expected=$(cat <<'EOF'
 ./usr/share/bash-completion/completions/tavrio
 ./usr/share/doc/tavrio/changelog.gz
 ./usr/share/doc/tavrio/copyright
+./usr/share/gnome-shell/extensions/tavrio-shell@tavrio.com/extension.js
+./usr/share/gnome-shell/extensions/tavrio-shell@tavrio.com/metadata.json
 ./usr/share/icons/hicolor/128x128/apps/tavrio.png
 ./usr/share/icons/hicolor/16x16/apps/tavrio.png
 ./usr/share/icons/hicolor/256x256/apps/tavrio.png
@@ -73,6 +75,12 @@ root=$(mktemp -d)
 scratch=$(mktemp -d)
 trap 'rm -rf "$root" "$scratch"' EXIT
 dpkg -x "$deb" "$root"
+# KWin and our GNOME Shell extension serve the binary the package installs, by its path.
+grep -qx 'Exec=/usr/bin/tavrio' "$root/usr/share/applications/com.tavrio.Tavrio.desktop" ||
+    problem "desktop entry: Exec does not name /usr/bin/tavrio"
+grep -q "new TavrioShellService('/usr/bin/tavrio')" \
+    "$root/usr/share/gnome-shell/extensions/tavrio-shell@tavrio.com/extension.js" ||
+    problem "GNOME Shell extension: it does not serve /usr/bin/tavrio"
 
 # The receiver's rule names the receiver of this build and no maker's devices in usb.ids; the
 # package scripts trigger only the receiver's nodes and uinput.

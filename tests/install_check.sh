@@ -35,8 +35,19 @@ match=$(printf 'SUBSYSTEM=="input", KERNEL=="event*", ATTRS{idVendor}=="%04x", A
 grep -qxF "$match" "$rule" || { echo "receiver rule: no line $match"; fail=1; }
 [ "$(grep -cv '^\(#\|$\)' "$rule")" -eq 3 ] || { echo "receiver rule: unexpected lines"; fail=1; }
 desktop-file-validate "$prefix/share/applications/com.tavrio.Tavrio.desktop" || fail=1
-grep -q '^Exec=tavrio$' "$prefix/share/applications/com.tavrio.Tavrio.desktop" ||
-    { echo "Exec line"; fail=1; }
+# KWin grants its interfaces to the binary Exec names, compared with /proc/PID/exe: the installed
+# one, by its absolute path, in the launcher's quit action too.
+entry="$prefix/share/applications/com.tavrio.Tavrio.desktop"
+grep -qxF "Exec=$prefix/bin/tavrio" "$entry" || { echo "Exec line: $(grep ^Exec= "$entry")"; fail=1; }
+grep -qxF "Exec=$prefix/bin/tavrio --quit" "$entry" || { echo "quit action's Exec line"; fail=1; }
+[ "$(grep -c '^Exec=' "$entry")" -eq 2 ] || { echo "unexpected Exec lines"; fail=1; }
+# Our GNOME Shell extension serves that binary alone.
+extension="$prefix/share/gnome-shell/extensions/tavrio-shell@tavrio.com"
+need share/gnome-shell/extensions/tavrio-shell@tavrio.com/metadata.json
+grep -qF "new TavrioShellService('$prefix/bin/tavrio')" "$extension/extension.js" ||
+    { echo "GNOME Shell extension: not for $prefix/bin/tavrio"; fail=1; }
+! grep -q '@TAVRIO' "$extension/extension.js" "$extension/metadata.json" ||
+    { echo "GNOME Shell extension: a placeholder is left"; fail=1; }
 appstreamcli validate --no-net "$prefix/share/metainfo/com.tavrio.Tavrio.metainfo.xml" >/dev/null ||
     { echo "AppStream data"; fail=1; }
 # Nothing of the tests or benchmarks is installed.

@@ -184,22 +184,13 @@ void CWlrScreencopyGrabber::grab(const QRect& area, QObject* context, Done done)
 }
 
 void CWlrScreencopyGrabber::readEvents() {
-    wl_display* display = m_connection.display();
-    while (wl_display_prepare_read(display) != 0)
-        wl_display_dispatch_pending(display);
-    wl_display_flush(display);
-    // The notifier said there is data, so this does not wait.
-    const bool broken =
-        wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0;
-    if (broken) {
+    if (!m_connection.readEvents()) {
         // The compositor went: every capture in flight ends without a picture, and so will
         // every later one.
         m_notifier->setEnabled(false);
         for (auto& frame : m_frames)
             frame->end(QImage());
     }
-    // Requests made by the handlers (the copy into the buffer just named) leave now.
-    wl_display_flush(display);
     dropFinished();
 }
 

@@ -338,7 +338,7 @@ void TestDispatcher::slideShowKeysFromTheScreen_data() {
     const QStringList atril{"atril", "Atril"};
     const QStringList zathura{"org.pwmt.zathura", "Zathura"};
     const QStringList qpdfview{"qpdfview", "qpdfview"};
-    const QStringList unknown{"Navigator", "firefox-esr"};
+    const QStringList unknown{"gimp", "Gimp"};
 
     // The screen decides, whatever this program sent last.
     QTest::newRow("Impress show left by its own Escape: start")

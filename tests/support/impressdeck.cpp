@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -63,14 +66,12 @@ bool ImpressDeck::prepare() {
 }
 
 ImpressDeck::~ImpressDeck() {
-    if (m_impress.state() != QProcess::NotRunning) {
-        m_impress.kill();
-        m_impress.waitForFinished();
-    }
+    m_impress.end(5000);
 }
 
 bool ImpressDeck::start(QProcessEnvironment env) {
-    QProcess& impress = m_impress;
+    SessionProcess& impress = m_impress;
+    impress.setLeadsGroup(true);
     env.insert(QStringLiteral("HOME"), m_dir.path());
     // Another program: neither the test's sanitizers, which would stop it at its first leak,
     // nor its simulated devices.
@@ -105,4 +106,15 @@ bool ImpressDeck::showsSomewhere(const QImage& screen, const QColor& slide) {
         }
     }
     return false;
+}
+
+bool ImpressDeck::writePdf(const QString& path, const QSizeF& points) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(points, QPageSize::Point));
+    pdf.setPageMargins(QMarginsF());
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    painter.fillRect(QRect(QPoint(), QSize(pdf.width(), pdf.height())), kFirst);
+    return painter.end();
 }
