@@ -123,6 +123,7 @@ private slots:
     void autoRepeatGivesOneDownPerPress();
     void modifierHeldAtStartReportsRealState();
     void burstArrivesCompleteAndInOrder();
+    void keyArrivesWhileTheKeyboardIsOnAWindowThatTakesNoKeys();
 
     void pointerMotion_data();
     void pointerMotion();
@@ -246,6 +247,39 @@ void TestListenerX11::modifierHeldAtStartReportsRealState() {
     key(50, false);
     QVERIFY(settle(recorder));
     QCOMPARE(recorder.beforeSentinel(), QStringList({keyText(56, 0)}));
+}
+
+// The keyboard on a window of another program that selects no key events (a window manager's
+// own, a program that only listens to the pointer): no client is sent the key, and the pen's
+// press must still arrive at once, not when the receiver lets go or something else happens.
+void TestListenerX11::keyArrivesWhileTheKeyboardIsOnAWindowThatTakesNoKeys() {
+    // The keyboard goes back to the root however the test ends.
+    struct DeafWindow {
+        Display* display;
+        Window window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+        explicit DeafWindow(Display* d)
+            : display(d) {
+            XMapWindow(display, window);
+            XSync(display, False);
+            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            XSync(display, False);
+        }
+        ~DeafWindow() {
+            XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            XDestroyWindow(display, window);
+            XSync(display, False);
+        }
+    } deaf(m_display);
+    for (int round = 0; round < 3; ++round) {
+        m_recorder->events.clear();
+        key(38, true);
+        const bool pressed =
+            QTest::qWaitFor([&] { return m_recorder->events.contains(keyText(0, 1)); }, kTimeoutMs);
+        key(38, false);
+        QVERIFY2(pressed, qPrintable(QStringLiteral("round %1").arg(round)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder->events.contains(keyText(0, 0)), kTimeoutMs);
+    }
 }
 
 void TestListenerX11::burstArrivesCompleteAndInOrder() {
