@@ -138,18 +138,26 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
         return probed() == kGrey && fullScreenWindows(m_display) == 0;
     };
     // M chord to the first paint of the bar: when the damage that painted it reached us, or
-    // when a picture first showed it, whichever came first.
-    const auto open = [&]() -> std::optional<double> {
+    // when a picture first showed it, whichever came first. The receiver holds the chord for
+    // holdMs before it lets go.
+    const auto open = [&](int holdMs = 0) -> std::optional<double> {
         const Clock::time_point sent = Clock::now();
-        XKeys::chord(m_display, PenChords::QButtonLong);
+        XKeys::hold(m_display, PenChords::QButtonLong);
+        bool held = true;
         Clock::time_point seen = sent;
         bool painted = false;
         while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
+            if (held && Clock::now() - sent >= std::chrono::milliseconds(holdMs)) {
+                XKeys::release(m_display, PenChords::QButtonLong);
+                held = false;
+            }
             painted = probed() != kGrey;
             seen = Clock::now();
             if (!painted)
                 std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
+        if (held)
+            XKeys::release(m_display, PenChords::QButtonLong);
         if (!painted)
             return std::nullopt;
         for (const Damage& d : damageBetween(sent, seen)) {
@@ -162,22 +170,28 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     };
 
     waitQuiet();
-    const int opens = m_short ? 2 : 20;
-    std::vector<double> latencies;
-    for (int i = 0; i < opens && programRuns(); ++i) {
-        if (const std::optional<double> latency = open())
-            latencies.push_back(*latency);
-        pause(m_short ? 300 : 1000);
-        XKeys::chord(m_display, PenChords::QButtonLong);
-        waitFor(closed, 10000);
-        pause(m_short ? 200 : 700);
+    // The program acts on the chord's key-down: how long the receiver holds it must not count.
+    for (int holdMs : {0, 5, 20, 50, 100}) {
+        const int opens = m_short ? 2 : (holdMs == 0 ? 20 : 10);
+        std::vector<double> latencies;
+        for (int i = 0; i < opens && programRuns(); ++i) {
+            if (const std::optional<double> latency = open(holdMs))
+                latencies.push_back(*latency);
+            pause(m_short ? 300 : 1000);
+            XKeys::chord(m_display, PenChords::QButtonLong);
+            waitFor(closed, 10000);
+            pause(m_short ? 200 : 700);
+        }
+        const std::string held = holdMs == 0 ? std::string() : format(", held %.0f ms", holdMs);
+        table->push_back({sizeName() + " M chord" + held + " -> annotation painted",
+                          latencies.empty()
+                              ? std::string("never painted")
+                              : format("median %.0f ms, best %.0f, worst %.0f (%.0f opens)",
+                                       percentile(latencies, 0.5), percentile(latencies, 0.0),
+                                       percentile(latencies, 1.0), double(latencies.size()))});
+        if (m_short)
+            break;
     }
-    table->push_back({sizeName() + " M chord -> annotation painted",
-                      latencies.empty()
-                          ? std::string("never painted")
-                          : format("median %.0f ms, best %.0f, worst %.0f (%.0f opens)",
-                                   percentile(latencies, 0.5), percentile(latencies, 0.0),
-                                   percentile(latencies, 1.0), double(latencies.size()))});
 
     // One stroke at 1 kHz across the frozen screen, three waves wide.
     const int points = m_short ? 200 : 2000;
