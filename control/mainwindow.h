@@ -39,6 +39,7 @@ class QQuickWidget;
 class QShowEvent;
 class QTimerEvent;
 class QTranslator;
+class PageView;
 class Ui_MainWindow;
 class USBWatcher;
 
@@ -80,11 +81,17 @@ public:
     void monidoubleclick();
 
     // ---- Window host ----
-    // The page widgets, for the code that drives them from outside (tests, screenshots).
-    QQuickWidget* mainPage() const;
-    QQuickWidget* helpPage() const;
-    QQuickWidget* setPage() const;
-    QQuickWidget* keyTestPage() const;
+    // The page widgets, for the code that drives them from outside (tests, screenshots); each
+    // is made, with the shared engine, when it is first wanted.
+    QQuickWidget* mainPage();
+    QQuickWidget* helpPage();
+    QQuickWidget* setPage();
+    QQuickWidget* keyTestPage();
+    // Whether any page, and so the QML engine, is in memory.
+    bool pagesLoaded() const;
+    // How long the pages stay after the window hides before they are let go; a show before that
+    // finds them as they were.
+    void setPageReleaseDelay(int ms) { pageReleaseDelayMs = ms; }
 
     // ---- Page protocol ----
     // Pushes the stored settings into the pages; the pages' answers are handled as they come.
@@ -280,6 +287,13 @@ protected:
     PromptWindow* startupBanner = nullptr;
     // What the pages are drawn at: 1, or less on a screen too small for the window.
     qreal pageScale = 1;
+    // The four pages in the order main, help, settings, key test, null until made; the page
+    // that shows, which a show after their release makes again.
+    enum class Page { Main, Help, Settings, KeyTest };
+    PageView* pageViews[4] = {};
+    Page visiblePage = Page::Main;
+    int pageReleaseTimerId = -1;
+    int pageReleaseDelayMs = 60000;
 
     // ---- Page protocol ----
     QTranslator* translator = nullptr;
@@ -305,10 +319,15 @@ protected:
 
 private:
     // ---- Window host ----
-    void loadPages();
+    // The page, made and filled with the stored settings when it is not there.
+    PageView* page(Page which);
+    // Lets go of every page and the engine, hands the memory back.
+    void releasePages();
+    bool keyTestVisible() const;
     // Draws the pages smaller where the screen's free area is smaller than the window.
     void fitInto(const QRect& area);
-    void showPage(QQuickWidget* page);
+    void scalePage(PageView* view) const;
+    void showPage(Page which);
     void showStartupBanner();
     void refreshConnectionLabel();
     // ---- Page protocol ----

@@ -7,6 +7,7 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 
+#include "control/pageview.h"
 #include "control/windowgeometry.h"
 #include "ui_mainwindow.h"
 
@@ -23,17 +24,22 @@ QSize scaled(QSize size, qreal k) {
 
 } // namespace
 
+// The pages keep their size and are drawn smaller, their lists and popups with them; the window
+// shows just what they draw.
+void MainWindow::scalePage(PageView* view) const {
+    QQuickItem* content = view->quickWindow()->contentItem();
+    content->setTransformOrigin(QQuickItem::TopLeft);
+    content->setScale(pageScale);
+}
+
 void MainWindow::fitInto(const QRect& area) {
     const qreal k = fitScale(kPageSize, area.size());
     if (qFuzzyCompare(k, pageScale))
         return;
     pageScale = k;
-    // The pages keep their size and are drawn smaller, their lists and popups with them; the
-    // window shows just what they draw.
-    for (QQuickWidget* page : {mainPage(), helpPage(), setPage(), keyTestPage()}) {
-        QQuickItem* content = page->quickWindow()->contentItem();
-        content->setTransformOrigin(QQuickItem::TopLeft);
-        content->setScale(k);
+    for (PageView* view : pageViews) {
+        if (view)
+            scalePage(view);
     }
     QFont labelFont = ui->label->font();
     labelFont.setPixelSize(std::max(1, int(std::lround(kLabelPixels * k))));

@@ -93,17 +93,17 @@ void MainWindow::recvSwitchres(QString Pagename, QString var1, QString var2) {
     Q_UNUSED(var2);
     if (Pagename == QLatin1String("MainWindow")) {
         keyTestShown = false;
-        showPage(mainPage());
+        showPage(Page::Main);
     } else if (Pagename == QLatin1String("HelpWindow")) {
-        showPage(helpPage());
+        showPage(Page::Help);
     } else if (Pagename == QLatin1String("SetWindow")) {
         // The entry may have changed behind our back since the page was last filled.
         refreshAutostart();
         SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, autostartProblem);
-        showPage(setPage());
+        showPage(Page::Settings);
     } else if (Pagename == QLatin1String("KeyTextWindow")) {
         keyTestShown = true;
-        showPage(keyTestPage());
+        showPage(Page::KeyTest);
     } else if (Pagename == QLatin1String("Exit") || Pagename == QLatin1String("Min")) {
         hide();
     } else if (Pagename == QLatin1String("Quit")) {

@@ -256,7 +256,8 @@ void TestPageProtocol::pageSwitching() {
     QVERIFY(label);
     QCOMPARE(shown(), QStringLiteral("quickWidget"));
     // The label sits between the main page and the others, so they cover it.
-    const QObjectList order = label->parentWidget()->children();
+    const QList<QWidget*> order =
+        label->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(order.indexOf(w.mainPage()) + 1, order.indexOf(label));
     QCOMPARE(order.indexOf(label) + 1, order.indexOf(w.helpPage()));
 

@@ -24,6 +24,14 @@ using Xml = OrvoToolXmlClass;
 
 class TestWindow : public MainWindow {
 public:
+    // The page by its widget's name, made when it is not there yet.
+    QQuickWidget* pageNamed(const QString& name) {
+        for (QQuickWidget* page : {mainPage(), helpPage(), setPage(), keyTestPage()}) {
+            if (page->objectName() == name)
+                return page;
+        }
+        return nullptr;
+    }
     using MainWindow::keyTestPageRoot;
     using MainWindow::languageTimerId;
     using MainWindow::mainPageRoot;
@@ -197,6 +205,8 @@ void TestPages::storedLanguageAtStart() {
 
     Xml::Language = stored;
     TestWindow w;
+    // The settings page answers when it is made and filled.
+    w.setPage();
     QCOMPARE(Xml::Language, after);
     // The settings page's answer switched the language inside the first push.
     QCOMPARE(w.languageTimerId != -1, repeats > 0);
@@ -314,7 +324,7 @@ void TestPages::everyPageFollowsTheLanguage() {
     QFETCH(QString, english);
 
     TestWindow w;
-    auto* widget = w.findChild<QQuickWidget*>(page);
+    QQuickWidget* widget = w.pageNamed(page);
     auto* label = w.findChild<QLabel*>(QStringLiteral("label"));
     // The catalogue installed last in the constructor reaches the pages with the event loop.
     QTRY_VERIFY(showsText(widget, chinese));
