@@ -26,6 +26,7 @@ using Xml = OrvoToolXmlClass;
 // The window with its page roots and timers open to the test.
 class TestWindow : public MainWindow {
 public:
+    using MainWindow::keyTestPageRoot;
     using MainWindow::keyTestShown;
     using MainWindow::languageTimerId;
     using MainWindow::longKeyArmed;
@@ -51,6 +52,8 @@ private slots:
     void ignoredMessagesWriteNothing_data();
     void ignoredMessagesWriteNothing();
     void pageSwitching();
+    void pagesGoWhileHiddenAndComeBack_data();
+    void pagesGoWhileHiddenAndComeBack();
     void everyCloseHides();
     void minimisedWindowEndsTheKeyTest();
     void movedWithinTheScreens_data();
@@ -284,6 +287,52 @@ void TestPageProtocol::pageSwitching() {
     QVERIFY(!w.isVisible());
     w.show();
     QCOMPARE(shown(), QStringLiteral("quick_setwin"));
+}
+
+void TestPageProtocol::pagesGoWhileHiddenAndComeBack_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("main") << "MainWindow"
+                          << "quickWidget";
+    QTest::newRow("settings") << "SetWindow"
+                              << "quick_setwin";
+    QTest::newRow("key test") << "KeyTextWindow"
+                              << "quick_keytextwin";
+}
+
+// Hidden, the window lets its pages and their engine go after a while; shown again before that
+// it has them as they were, after that it makes the page that showed, with the stored settings.
+void TestPageProtocol::pagesGoWhileHiddenAndComeBack() {
+    QFETCH(QString, page);
+    QFETCH(QString, widget);
+    TestWindow w;
+    w.setPageReleaseDelay(100);
+    w.show();
+    w.recvSwitchres(page, QStringLiteral("0"), QStringLiteral("0"));
+    QPointer<QQuickWidget> before = w.findChild<QQuickWidget*>(widget);
+    QVERIFY(before && before->isVisible());
+
+    w.hide();
+    w.show();
+    QTest::qWait(300);
+    QCOMPARE(w.findChild<QQuickWidget*>(widget), before.data());
+
+    w.hide();
+    QTRY_VERIFY(!w.pagesLoaded());
+    QVERIFY(before.isNull());
+    QVERIFY(!w.mainPageRoot && !w.setPageRoot);
+    QCOMPARE(w.keyTestShown, false);
+
+    // Changed meanwhile, beyond what its slider allows.
+    Xml::SportLightSize = 999;
+    w.show();
+    QQuickWidget* again = w.findChild<QQuickWidget*>(widget);
+    QVERIFY(again && again->isVisible());
+    QCOMPARE(w.keyTestShown, widget == QLatin1String("quick_keytextwin"));
+    // The main page, made when it is asked for, is given what is stored: its slider holds it
+    // within its range and says so.
+    w.mainPage();
+    QCOMPARE(Xml::SportLightSize, 250);
 }
 
 void TestPageProtocol::everyCloseHides() {
