@@ -22,6 +22,8 @@ QString userName() {
 // Makes the folder when it is missing; an existing one is taken only when it is private, and
 // is never re-moded, because a folder someone else made could have been used already.
 QString privateFolder(const QString& path) {
+    if (QDir::isRelativePath(path))
+        return QString();
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
@@ -32,7 +34,10 @@ QString privateFolder(const QString& path) {
 
 bool CRuntimeDir::isPrivate(const QString& path) {
     struct stat info = {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    // A relative path names another folder from every working folder, so a second launch or
+    // --quit started elsewhere would never find the sockets there.
+    if (path.isEmpty() || QDir::isRelativePath(path) ||
+        ::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
@@ -42,14 +47,16 @@ QString CRuntimeDir::path() {
     if (!xdg.isEmpty()) {
         if (isPrivate(xdg))
             return xdg;
-        qWarning("XDG_RUNTIME_DIR %s is not a private folder of this user; not used",
+        qWarning(QDir::isRelativePath(xdg)
+                     ? "XDG_RUNTIME_DIR %s is a relative path; not used"
+                     : "XDG_RUNTIME_DIR %s is not a private folder of this user; not used",
                  qPrintable(xdg));
     }
     const QString temp = privateFolder(QDir::tempPath() + QStringLiteral("/runtime-") + userName());
     if (!temp.isEmpty())
         return temp;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache))
+    if (cache.isEmpty() || QDir::isRelativePath(cache) || !QDir().mkpath(cache))
         return QString();
     return privateFolder(cache + QStringLiteral("/tavrio-runtime"));
 }
