@@ -1,6 +1,7 @@
 #include "app/csingleinstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -44,6 +45,29 @@ bool connectToRunning(QLocalSocket& socket, const QString& name) {
         return false;
     }
     return true;
+}
+
+// Reads the running copy's answer to --quit for a bounded time and size, so that whatever holds
+// the socket can neither keep the caller waiting by trickling bytes nor make it take in a reply
+// without end. Ended stands for the answer that the copy is ending.
+CSingleInstance::QuitOutcome readQuitAnswer(QLocalSocket& socket) {
+    using Outcome = CSingleInstance::QuitOutcome;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray received;
+    while (!received.contains('\n') && received.size() < kQuitting.size()) {
+        if (socket.bytesAvailable() == 0) {
+            const qint64 left = CSingleInstance::kAnswerTimeoutMs - clock.elapsed();
+            if (left <= 0)
+                return Outcome::NoAnswer;
+            if (!socket.waitForReadyRead(int(left)))
+                return socket.state() == QLocalSocket::ConnectedState ? Outcome::NoAnswer
+                                                                      : Outcome::Refused;
+        }
+        // Never more than the answer's own length.
+        received += socket.read(kQuitting.size() - received.size());
+    }
+    return received == kQuitting ? Outcome::Ended : Outcome::Refused;
 }
 
 bool askRunningToShow(const QString& name) {
@@ -144,10 +168,9 @@ CSingleInstance::QuitOutcome CSingleInstance::askRunningToQuit(int waitMs, int l
     // The running copy answers that it is ending and keeps the connection until its process
     // ends; a connection closed without the answer was refused (too many at once).
     socket.write(kQuit);
-    while (!socket.canReadLine() && socket.waitForReadyRead(kIdleTimeoutMs)) {
-    }
-    if (!socket.canReadLine() || socket.readLine() != kQuitting)
-        return QuitOutcome::StillRunning;
+    const QuitOutcome answer = readQuitAnswer(socket);
+    if (answer != QuitOutcome::Ended)
+        return answer;
     if (socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(waitMs))
         return QuitOutcome::Ended;
     return QuitOutcome::StillRunning;

@@ -75,6 +75,14 @@
         <translation>tavrio: 正在运行的副本没有在 %1 秒内退出</translation>
     </message>
     <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</source>
+        <translation>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</translation>
+    </message>
+    <message>
+        <source>tavrio: 程序的套接字拒绝了退出请求</source>
+        <translation>tavrio: 程序的套接字拒绝了退出请求</translation>
+    </message>
+    <message>
         <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
         <translation>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</translation>
     </message>

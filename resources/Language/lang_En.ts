@@ -75,6 +75,14 @@
         <translation>tavrio: the running copy did not end within %1 s</translation>
     </message>
     <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</source>
+        <translation>tavrio: the running copy did not answer within %1 s; it may be stopped or hung</translation>
+    </message>
+    <message>
+        <source>tavrio: 程序的套接字拒绝了退出请求</source>
+        <translation>tavrio: the request to end was refused on the program's socket</translation>
+    </message>
+    <message>
         <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
         <translation>Turns the keys of the Tavrio presenter pen into presentation actions, in the background.</translation>
     </message>
