@@ -207,9 +207,19 @@ void TestDispatcher::presses_data() {
                                                          << "^38 " + d + " ~"
                                                          << "" << kClick;
     QTest::newRow("Key 2 long opens and closes") << ""
-                                                 << "^5 ^1"
-                                                 << "toolOpen|toolClose"
+                                                 << "C+ S+ O+ 5+ 5+ 5- O- S- C- ^1"
+                                                 << "toolOpen|toolOpen|toolClose|toolClose"
                                                  << "";
+    // The receiver pulled out, or the release lost with dropped events: its keys are reported
+    // let go, in the order of their codes, and the end chord never comes.
+    QTest::newRow("Key 2 held, the chord let go without its end") << ""
+                                                                  << "C+ S+ O+ 5+ C- 5- S- O-"
+                                                                  << "toolOpen|toolClose"
+                                                                  << "";
+    QTest::newRow("Key 2 letter let go with no hold") << ""
+                                                      << "5+ 5- C+ S+ O+ O- S- C-"
+                                                      << ""
+                                                      << "";
     QTest::newRow("Key 1 single") << ""
                                   << "^16"
                                   << "penColor"
@@ -481,7 +491,8 @@ void TestDispatcher::refocusSequence() {
         injector.fullScreenWindows = {inFront};
     CKeyboardListenerX11::EnterPPT = enterPPT;
     TestWindow w;
-    feed(w, "^5"); // Key 2 held with the mouse as tool: nothing opens, the window is remembered
+    // Key 2 held with the mouse as tool: nothing opens, the window is remembered.
+    feed(w, "C+ S+ O+ 5+");
     injector.active = 77;
     w.RecvWindowMessage(2); // an overlay closed
     QCOMPARE(w.refocusTimerId != -1, !injected.isEmpty());
@@ -513,7 +524,7 @@ void TestDispatcher::edgeClamp() {
     RecordingInjector injector;
     TestWindow w;
     if (held)
-        feed(w, "^5");
+        feed(w, "C+ S+ O+ 5+");
     QCOMPARE(w.toolHeld, held);
     w.RecvGlobaleMouseMessage(5, pos.x(), pos.y());
     w.RecvGlobaleMouseMessage(6, -50, -50); // not a move
