@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <future>
@@ -56,6 +57,15 @@ public:
     // that the GUI thread has taken another kMotionTakenBatch motions.
     static int motionRequestId(bool wanted);
     static int motionTakenId();
+    // That the GUI thread has taken taken key messages in all, as a count modulo 2^16: a report
+    // lost (the port's queue full) is made good by the next.
+    static int keyTakenId(unsigned taken);
+    // Key messages sent to the GUI thread and not yet reported taken, at most. Beyond that
+    // (the program was stopped, or the GUI thread is busy, while keys poured in) the keys are
+    // followed but not sent; once the GUI thread has caught up it gets what changed meanwhile,
+    // as a key listener gets it after the kernel dropped events, instead of every event.
+    static constexpr int kKeysInFlight = 256;
+    static constexpr int kKeyTakenBatch = 32;
     // Motions sent to the GUI thread and not yet reported taken, at most.
     static constexpr int kMotionsInFlight = 32;
     static constexpr int kMotionTakenBatch = 16;
@@ -114,6 +124,19 @@ private:
     CKeyboardMessage m_pendingMotion;
     std::chrono::steady_clock::time_point m_nextMotionAt;
 
+    // Keys by X keycode: down as the recording tells, and down as the messages sent told.
+    std::bitset<256> m_keysDown;
+    std::bitset<256> m_keysSent;
+    // Key messages sent (the early ones included) and reported taken, modulo 2^16.
+    unsigned m_keysSentCount = 0;
+    unsigned m_keysTakenCount = 0;
+    bool m_keysHeldBack = false;
+    int keysInFlight() const;
+
+    void ReportKey(int xKeycode, bool down);
+    // Sends what changed in the keys while they were held back: releases first, then presses.
+    void sendKeysChanged();
+    void sendKey(int xKeycode, bool down);
     void sendMotion(const CKeyboardMessage& message);
     // Sends the held motion once it is due; returns how long poll may wait for the next one
     // (-1 for as long as it takes).
