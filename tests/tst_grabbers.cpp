@@ -16,7 +16,9 @@
 
 #include "control/ckwinscreengrabber.h"
 #include "control/cportalscreengrabber.h"
+#include "control/cwlrscreencopygrabber.h"
 #include "control/grabgeometry.h"
+#include "support/fakescreencopy.h"
 #include "support/fifoguard.h"
 #include "support/privatebus.h"
 
@@ -178,6 +180,8 @@ private slots:
     void portal();
     void portalAbsentAnswersAtOnce();
     void goneContextIsNotCalled();
+    void screencopyTakesOnlyWhatComesInOrder_data();
+    void screencopyTakesOnlyWhatComesInOrder();
     void kwinServesRawPixels();
     void kwinRefusalGoesToThePortalForGood();
 
@@ -338,6 +342,39 @@ void TestGrabbers::goneContextIsNotCalled() {
     QTRY_VERIFY(!QFile::exists(m_portal->written.front()));
     QTest::qWait(kTimeoutMs + 100);
     QCOMPARE(answer.calls, 0);
+}
+
+void TestGrabbers::screencopyTakesOnlyWhatComesInOrder_data() {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("in the protocol's order") << int(FakeScreencopy::Order::Proper) << true;
+    QTest::newRow("ready before the copy was asked for")
+        << int(FakeScreencopy::Order::ReadyBeforeCopy) << false;
+    QTest::newRow("two buffers named") << int(FakeScreencopy::Order::TwoBuffers) << false;
+}
+
+// A compositor's events out of their order would leave the shared memory blank or part written:
+// that is no picture (the caller's notice), never one that could be saved as a screenshot.
+void TestGrabbers::screencopyTakesOnlyWhatComesInOrder() {
+    QFETCH(int, order);
+    QFETCH(bool, picture);
+    const QSize output(320, 200);
+    FakeScreencopy compositor(output, FakeScreencopy::Order(order));
+    QVERIFY(!compositor.socketName().isEmpty());
+    qputenv("WAYLAND_DISPLAY", compositor.socketName());
+    const std::unique_ptr<CWlrScreencopyGrabber> grabber =
+        CWlrScreencopyGrabber::create(kPatientTimeoutMs);
+    qunsetenv("WAYLAND_DISPLAY");
+    QVERIFY(grabber);
+    Answer answer;
+    grabber->grab(QRect(QPoint(0, 0), output), nullptr, recordInto(answer));
+    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, kPatientTimeoutMs * 2);
+    QCOMPARE(answer.picture.isNull(), !picture);
+    if (picture) {
+        QCOMPARE(answer.picture.size(), output);
+        QCOMPARE(answer.picture.pixel(output.width() - 1, output.height() - 1),
+                 QRgb(FakeScreencopy::kColour));
+    }
 }
 
 void TestGrabbers::kwinServesRawPixels() {
