@@ -76,6 +76,9 @@ bool ImpressDeck::start(QProcessEnvironment env) {
     // nor its simulated devices.
     env.remove(QStringLiteral("LD_PRELOAD"));
     env.remove(QStringLiteral("UMOCKDEV_DIR"));
+    // Its X11 plug-in, whatever else is installed: with the GTK 3 one, Impress runs natively on
+    // a Wayland compositor, where the program, an X client, cannot see that a show is running.
+    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
     impress.setProcessEnvironment(env);
     impress.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString profile =
