@@ -265,7 +265,10 @@ void TestCommandLineX11::quitEndsACopyWhileTheFirstStartDialogIsUp() {
 // the time it waited for the answer, not the time it would have given the copy to end.
 void TestCommandLineX11::quitSaysWhenTheCopyDoesNotAnswer() {
     startCopy();
-    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(m_display, kMainSize).has_value(), kWait);
+    // Up and answering launches: its window shows, or the first-start dialog before it.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(m_display, kMainSize).has_value() ||
+                                 XTopLevels::find(m_display, kDialogSize).has_value(),
+                             kWait);
     QVERIFY(::kill(pid_t(m_copy.processId()), SIGSTOP) == 0);
     const Run quit = run({"--quit"}, m_sandbox.environment(m_xvfb.displayName()));
     ::kill(pid_t(m_copy.processId()), SIGCONT);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +24,7 @@
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
 #include "support/listenerthreads.h"
+#include "support/warningcounter.h"
 
 using ListenerKeys::keyText;
 using ListenerKeys::kSentinelMac;
@@ -395,20 +395,20 @@ void TestListenerEvdev::onlyTheReceiverIsHeard() {
                 events[1].type = EV_SYN;
                 file.write(reinterpret_cast<const char*>(events), sizeof(events));
             }
-        } else {
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("more events than a receiver"));
         }
+        const WarningCounter flooded("more events than a receiver");
         m_bed->replaceNode(changed.keys(), target);
         m_bed->announce(changed, "add");
+        // Opened, and let go once it has given more than a receiver can.
         if (change == "endless")
-            QVERIFY(opened(changed.keys(), 0));
+            QTRY_VERIFY(flooded.count() > 0);
     }
     m_bed->chord(steady.keys(), {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_Y});
     QVERIFY(settle(recorder, steady.keys()));
     QCOMPARE(recorder.beforeSentinel(),
              QStringList({keyText(59, 1), keyText(56, 1), keyText(58, 1), keyText(16, 1),
                           keyText(16, 0), keyText(58, 0), keyText(56, 0), keyText(59, 0)}));
-    QCOMPARE(m_bed->openCount(changed.keys()), 0);
+    QVERIFY(opened(changed.keys(), 0));
 }
 
 void TestListenerEvdev::heldToolEndsWithTheHold_data() {

@@ -1,4 +1,3 @@
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -22,6 +21,7 @@
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
 #include "support/listenerthreads.h"
+#include "support/warningcounter.h"
 #include "support/xvfbserver.h"
 
 #include <grp.h>
@@ -75,31 +75,6 @@ private:
         if (text == keyText(kSentinelMac, 0))
             ++sentinels;
     }
-};
-
-// Counts the warnings that carry a text, from any thread, while it lives.
-class WarningCounter {
-public:
-    explicit WarningCounter(const QByteArray& text) {
-        s_text = text;
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&WarningCounter::handle);
-    }
-    ~WarningCounter() { qInstallMessageHandler(m_previous); }
-    WarningCounter(const WarningCounter&) = delete;
-    WarningCounter& operator=(const WarningCounter&) = delete;
-
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtWarningMsg && message.toUtf8().contains(s_text))
-            ++s_count;
-    }
-
-    static inline QByteArray s_text;
-    static inline std::atomic<int> s_count{0};
-    QtMessageHandler m_previous = nullptr;
 };
 
 bool portIsFree(const QByteArray& name) {
