@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "settings/cregularfile.h"
+
 namespace {
 
 const QString kFileName = QStringLiteral("com.tavrio.Tavrio.desktop");
@@ -198,11 +200,10 @@ bool CAutostartEntry::exists() const {
 }
 
 QString CAutostartEntry::program() const {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    // Only the main group's Exec line; entries are small, a longer file is not ours.
-    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'));
+    // Only the main group's Exec line; entries are small, a longer file is not ours. Only a
+    // regular file is read: a FIFO put under the name would hold the window until written to.
+    const QStringList lines =
+        QString::fromUtf8(CRegularFile::read(filePath(), 64 * 1024)).split(QLatin1Char('\n'));
     bool mainGroup = false;
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1Char('[')))

@@ -28,9 +28,12 @@ public:
     QString message() const { return m_message; }
     int exitCode() const;
 
-    // One line for a --quit that found no copy running, or one that did not end in time.
+    // One line for a --quit that found no copy running, one whose copy did not end in time, did
+    // not answer in time, or closed the connection or answered something else.
     static QString noCopyRunning(const QLocale& locale);
     static QString copyDidNotEnd(const QLocale& locale, int seconds);
+    static QString copyDidNotAnswer(const QLocale& locale, int seconds);
+    static QString copyRefused(const QLocale& locale);
 
     // The lines start-up prints when the display cannot be had: X's cannot be opened or does
     // not answer, the Wayland compositor cannot be reached.

@@ -58,6 +58,29 @@ bool connectToRunning(QLocalSocket& socket, const QString& name) {
     return true;
 }
 
+// Reads the running copy's answer to --quit for a bounded time and size, so that whatever holds
+// the socket can neither keep the caller waiting by trickling bytes nor make it take in a reply
+// without end. Ended stands for the answer that the copy is ending.
+CSingleInstance::QuitOutcome readQuitAnswer(QLocalSocket& socket) {
+    using Outcome = CSingleInstance::QuitOutcome;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray received;
+    while (!received.contains('\n') && received.size() < kQuitting.size()) {
+        if (socket.bytesAvailable() == 0) {
+            const qint64 left = CSingleInstance::kAnswerTimeoutMs - clock.elapsed();
+            if (left <= 0)
+                return Outcome::NoAnswer;
+            if (!socket.waitForReadyRead(int(left)))
+                return socket.state() == QLocalSocket::ConnectedState ? Outcome::NoAnswer
+                                                                      : Outcome::Refused;
+        }
+        // Never more than the answer's own length.
+        received += socket.read(kQuitting.size() - received.size());
+    }
+    return received == kQuitting ? Outcome::Ended : Outcome::Refused;
+}
+
 bool askRunningToShow(const QString& name) {
     QLocalSocket socket;
     if (!connectToRunning(socket, name))
@@ -165,10 +188,9 @@ CSingleInstance::QuitOutcome CSingleInstance::askRunningToQuit(int waitMs, int l
     QElapsedTimer waited;
     waited.start();
     socket.write(kQuit);
-    while (!socket.canReadLine() && socket.waitForReadyRead(kIdleTimeoutMs)) {
-    }
-    if (!socket.canReadLine() || socket.readLine() != kQuitting)
-        return QuitOutcome::StillRunning;
+    const QuitOutcome answer = readQuitAnswer(socket);
+    if (answer != QuitOutcome::Ended)
+        return answer;
     if ((socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(waitMs)) &&
         running.waitUntilGone(std::max(0, waitMs - int(waited.elapsed()))))
         return QuitOutcome::Ended;

@@ -68,6 +68,14 @@ int quitRunningCopy(int& argc, char** argv) {
     case CSingleInstance::QuitOutcome::StillRunning:
         print(CCommandLine::copyDidNotEnd(CCommandLine::userLocale(), kWaitMs / 1000), stderr);
         break;
+    case CSingleInstance::QuitOutcome::NoAnswer:
+        print(CCommandLine::copyDidNotAnswer(CCommandLine::userLocale(),
+                                             CSingleInstance::kAnswerTimeoutMs / 1000),
+              stderr);
+        break;
+    case CSingleInstance::QuitOutcome::Refused:
+        print(CCommandLine::copyRefused(CCommandLine::userLocale()), stderr);
+        break;
     }
     return 1;
 }

@@ -73,6 +73,11 @@ public:
     void measureTools(std::vector<Figure>* table);
     void measureAnnotation(std::vector<Figure>* table);
     void measureQuickHolds(std::vector<Figure>* table);
+    // bench_desktop_flood.cpp: private memory before, during and after floods of keys and of
+    // keys and motions; and how soon a tool held while the program was stopped in a flood goes
+    // once it is let go, and the next press is heard.
+    void measureFloods(std::vector<Figure>* table);
+    void measureStoppedHold(std::vector<Figure>* table);
     // Private memory now, the idle figure that measureMemoryAfter compares with.
     void measureIdleMemory();
     void measureMemoryAfter(std::vector<Figure>* table);
@@ -92,6 +97,10 @@ private:
     int fullScreenWindows(Display* display);
     bool waitFor(const std::function<bool()>& condition, int timeoutMs);
     void pause(int ms);
+
+    // Key presses and releases, with motions between them when asked, as fast as the server
+    // takes them for ms, from a connection of their own; sent counts them at the end.
+    std::thread startFlood(int ms, bool withMotions, std::atomic<long>* sent);
 
     // bench_desktop_probes.cpp: what is read from outside.
     Cpu cpu() const;

@@ -13,14 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QStandardPaths>
 
 #include "settings/cnewfile.h"
+#include "settings/cregularfile.h"
 
 namespace {
 
 // Names tried for the shots of one second before giving up.
 constexpr int kMaxShotsPerSecond = 1000;
+// The user-dirs file names a handful of folders; more than this is no such file.
+constexpr qint64 kMaxUserDirsBytes = 64 * 1024;
 
 // Closes the folder descriptor it holds.
 class FolderFd {
@@ -92,7 +94,31 @@ bool MainWindow::FullScreenShot(const QDateTime& when) {
 }
 
 QString MainWindow::desktopFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // Read here and not by QStandardPaths, which opens the file blocking: a FIFO in its place
+    // would hold the shot (and the window) until someone wrote to it.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    const QByteArray userDirs =
+        CRegularFile::read(config + QStringLiteral("/user-dirs.dirs"), kMaxUserDirsBytes);
+    QString desktop;
+    for (const QByteArray& raw : userDirs.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        // XDG_DESKTOP_DIR="$HOME/Desktop", the last such line counting.
+        const QByteArray key = QByteArrayLiteral("XDG_DESKTOP_DIR=");
+        if (!line.startsWith(key))
+            continue;
+        QString value = QString::fromUtf8(line.mid(key.size()));
+        if (value.size() > 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        if (value.startsWith(QLatin1String("$HOME")))
+            value = QDir::homePath() + value.mid(5);
+        if (value.size() > 1 && value.endsWith(QLatin1Char('/')))
+            value.chop(1);
+        desktop = value;
+    }
+    return desktop.isEmpty() ? QDir::homePath() + QStringLiteral("/Desktop") : desktop;
 }
 
 QString MainWindow::screenshotFolder(const QString& desktop, const QDateTime& when) {

@@ -188,6 +188,12 @@ QRect ToolOverlay::advanceFrame() {
     return dirty;
 }
 
+void ToolOverlay::runFrame() {
+    if (motionFilter)
+        motionFilter->rearm();
+    updateArea(advanceFrame());
+}
+
 QRect ToolOverlay::alignedColumns(const QRect& area) {
     // Blending runs in vector steps from aligned addresses, with single pixels at the ends of
     // a run rounding slightly differently; areas that start and end on 16-pixel columns blend
@@ -251,6 +257,12 @@ void ToolOverlay::timerEvent(QTimerEvent* event) {
     } else {
         QWidget::timerEvent(event);
     }
+}
+
+void ToolOverlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (motionFilter)
+        motionFilter->selectSparingly();
 }
 
 void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {

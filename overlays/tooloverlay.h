@@ -59,6 +59,8 @@ public:
     // Draws the frame for the current inputs into the layer; returns the area of the layer that
     // changed, empty when nothing did. The frame timer runs this, then repaints that area.
     QRect advanceFrame();
+    // One frame of the display: the pointer where it is now, then the layer drawn for it.
+    void runFrame();
 
     // Integer ratio of the frozen picture's pixels to the screen's: 2 on a double-density
     // screen, 1 otherwise, 0 for a missing or too small picture.
@@ -94,6 +96,7 @@ protected:
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     // Without a pointer grab the pointer may leave for another monitor in one step.
     void leaveEvent(QEvent* event) override;
@@ -137,8 +140,8 @@ private:
     bool layerCurrent = false;
     bool pointerAwaited = false;
     CFramePacer framePacer{[this] {
-        updateArea(advanceFrame());
+        runFrame();
     }};
     // Where there is one, the motions come from it instead of the window's own events.
-    std::unique_ptr<QAbstractNativeEventFilter> motionFilter;
+    std::unique_ptr<IMotionFilter> motionFilter;
 };

@@ -22,6 +22,7 @@
 #include <QXmlStreamReader>
 
 #include "settings/cnewfile.h"
+#include "settings/cregularfile.h"
 
 // The values are set by resetToDefaults() below, the one list of compile-time defaults.
 int OrvoToolXmlClass::PenColor0;
@@ -194,13 +195,12 @@ FileState readRegularFile(const QString& path, QByteArray* bytes) {
         *bytes = resource.readAll();
         return FileState::Usable;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    const int fd = CRegularFile::open(path, &info, O_NOFOLLOW);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unusable;
-    struct stat info;
     FileState state = FileState::Unusable;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ownedByThisUserAlone(info)) {
+    if (ownedByThisUserAlone(info)) {
         // One byte past the limit is enough to know the file is too large.
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly)) {

@@ -82,6 +82,14 @@
         <translation>tavrio: 正在运行的副本没有在 %1 秒内退出</translation>
     </message>
     <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</source>
+        <translation>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</translation>
+    </message>
+    <message>
+        <source>tavrio: 程序的套接字拒绝了退出请求</source>
+        <translation>tavrio: 程序的套接字拒绝了退出请求</translation>
+    </message>
+    <message>
         <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
         <translation>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</translation>
     </message>
@@ -136,6 +144,10 @@
     <message>
         <source>不监视 USB 接收器是否插入：udev 不可用</source>
         <translation>不监视 USB 接收器是否插入：udev 不可用</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR %1 是相对路径；不使用</source>
+        <translation>XDG_RUNTIME_DIR %1 是相对路径；不使用</translation>
     </message>
 </context>
 <context>
@@ -242,6 +254,10 @@
     <message>
         <source>Xwayland 给出的画面是黑的：需要合成器的截屏接口</source>
         <translation>Xwayland 给出的画面是黑的：需要合成器的截屏接口</translation>
+    </message>
+    <message>
+        <source>由 Tavrio 的 GNOME Shell 扩展提供</source>
+        <translation>由 Tavrio 的 GNOME Shell 扩展提供</translation>
     </message>
 </context>
 <context>

@@ -82,6 +82,14 @@
         <translation>tavrio: the running copy did not end within %1 s</translation>
     </message>
     <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</source>
+        <translation>tavrio: the running copy did not answer within %1 s; it may be stopped or hung</translation>
+    </message>
+    <message>
+        <source>tavrio: 程序的套接字拒绝了退出请求</source>
+        <translation>tavrio: the request to end was refused on the program's socket</translation>
+    </message>
+    <message>
         <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
         <translation>Turns the keys of the Tavrio presenter pen into presentation actions, in the background.</translation>
     </message>
@@ -136,6 +144,10 @@
     <message>
         <source>不监视 USB 接收器是否插入：udev 不可用</source>
         <translation>USB receiver presence is not watched: udev is not available</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR %1 是相对路径；不使用</source>
+        <translation>XDG_RUNTIME_DIR %1 is a relative path; not used</translation>
     </message>
 </context>
 <context>
@@ -242,6 +254,10 @@
     <message>
         <source>Xwayland 给出的画面是黑的：需要合成器的截屏接口</source>
         <translation>Xwayland gives a black picture: the compositor's screenshot interface is needed</translation>
+    </message>
+    <message>
+        <source>由 Tavrio 的 GNOME Shell 扩展提供</source>
+        <translation>Provided by the GNOME Shell extension of Tavrio</translation>
     </message>
 </context>
 <context>

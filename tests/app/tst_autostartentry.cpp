@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "app/cautostartentry.h"
+#include "support/fifoguard.h"
 
 // The login entry: what it says, that the desktop accepts it, and where it goes.
 class TestAutostartEntry : public QObject {
@@ -21,6 +24,7 @@ private slots:
     void desktopStartsExactlyThisBinary();
     void entryThatCannotBeWritten();
     void enableAndDisable();
+    void entryThatIsAFifoIsNotRead();
     void defaultFolder_data();
     void defaultFolder();
 
@@ -211,6 +215,18 @@ void TestAutostartEntry::enableAndDisable() {
     QVERIFY(QFile::copy(other.fileName(), entry.oldFilePath()));
     QVERIFY(entry.disable());
     QVERIFY(!entry.exists() && !QFileInfo::exists(entry.oldFilePath()));
+}
+
+// A FIFO under the entry's name, which nobody writes to: whether the entry starts this copy is
+// answered at once, as no.
+void TestAutostartEntry::entryThatIsAFifoIsNotRead() {
+    const QString folder = m_dir.filePath(QStringLiteral("fifo/autostart"));
+    QVERIFY(QDir().mkpath(folder));
+    const CAutostartEntry entry(folder);
+    QCOMPARE(::mkfifo(QFile::encodeName(entry.filePath()).constData(), 0600), 0);
+    FifoGuard guard(entry.filePath());
+    QVERIFY(!entry.starts(QStringLiteral("/usr/bin/tavrio")));
+    QVERIFY2(!guard.waitedForWriter() && !guard.wasRead(), "the FIFO was waited on or read");
 }
 
 void TestAutostartEntry::defaultFolder_data() {

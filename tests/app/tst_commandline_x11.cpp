@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +46,7 @@ private slots:
     void program();
     void showAndQuitReachTheRunningCopy();
     void quitEndsACopyWhileTheFirstStartDialogIsUp();
+    void quitSaysWhenTheCopyDoesNotAnswer();
 
 private:
     // The program with these arguments, to its end.
@@ -287,6 +290,23 @@ void TestCommandLineX11::quitEndsACopyWhileTheFirstStartDialogIsUp() {
     QFile file(settings);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("<ShowPrivacyWindow>0</ShowPrivacyWindow>"));
+}
+
+// A stopped copy takes the connection (the kernel does) but never answers: --quit says so, after
+// the time it waited for the answer, not the time it would have given the copy to end.
+void TestCommandLineX11::quitSaysWhenTheCopyDoesNotAnswer() {
+    startCopy();
+    // Up and answering launches: its window shows, or the first-start dialog before it.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(m_display, kMainSize).has_value() ||
+                                 XTopLevels::find(m_display, kDialogSize).has_value(),
+                             kWait);
+    QVERIFY(::kill(pid_t(m_copy.processId()), SIGSTOP) == 0);
+    const Run quit = run({"--quit"}, m_sandbox.environment(m_xvfb.displayName()));
+    ::kill(pid_t(m_copy.processId()), SIGCONT);
+    QCOMPARE(quit.exitCode, 1);
+    QCOMPARE(quit.err, QStringLiteral("tavrio: the running copy did not answer within 5 s; it may "
+                                      "be stopped or hung\n"));
+    QCOMPARE(m_copy.state(), QProcess::Running);
 }
 
 int main(int argc, char** argv) {

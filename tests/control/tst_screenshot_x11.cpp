@@ -23,6 +23,7 @@
 #include "platform/csession.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow.h"
+#include "support/fifoguard.h"
 #include "support/tmpfsfolder.h"
 #include "support/writefailure.h"
 #include "support/xtestapplication.h"
@@ -38,6 +39,8 @@ QDateTime at(const QString& text) {
 constexpr uid_t kOtherAccount = 65534;
 const char kDay[] = "20260601";
 const char kShot[] = "20260601093015.png";
+// A user-dirs configuration that is a FIFO.
+const char kFifo[] = "fifo";
 
 QDateTime shotTime() {
     return QDateTime(QDate(2026, 6, 1), QTime(9, 30, 15, 100));
@@ -280,6 +283,8 @@ void TestScreenshotX11::desktopFolderIsTheConfiguredOne_data() {
     QTest::newRow("no configuration") << QByteArray() << "Desktop";
     QTest::newRow("configuration without a desktop")
         << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n") << "Desktop";
+    // Nobody writes to it: reading it would wait for ever.
+    QTest::newRow("configuration a FIFO") << QByteArray(kFifo) << "Desktop";
 }
 
 void TestScreenshotX11::desktopFolderIsTheConfiguredOne() {
@@ -287,11 +292,18 @@ void TestScreenshotX11::desktopFolderIsTheConfiguredOne() {
     QFETCH(QString, desktop);
     useFreshHome();
     const QString home = QDir::homePath();
-    if (!userDirs.isNull())
-        QVERIFY(writeFile(home + "/.config/user-dirs.dirs", userDirs));
+    const QString config = home + "/.config/user-dirs.dirs";
+    if (userDirs == kFifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(config).constData(), 0600), 0);
+    else if (!userDirs.isNull())
+        QVERIFY(writeFile(config, userDirs));
 
     Window window(*session);
-    QVERIFY(window.FullScreenShot(shotTime()));
+    {
+        FifoGuard guard(config);
+        QVERIFY(window.FullScreenShot(shotTime()));
+        QVERIFY2(!guard.waitedForWriter() && !guard.wasRead(), "the FIFO was waited on or read");
+    }
 
     const QString day = home + '/' + desktop + "/Tavrio/" + kDay;
     QCOMPARE(entries(day), QStringList{kShot});
