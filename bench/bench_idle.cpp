@@ -18,6 +18,7 @@
 
 #include "settings/orvotoolxmlclass.h"
 #include "support/gllibraries.h"
+#include "support/privatebus.h"
 #include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
 
@@ -240,16 +241,23 @@ int main(int argc, char** argv) {
         std::printf("bench_idle: Xvfb did not start; nothing measured\n");
         return 0;
     }
+    // A desktop session has its bus: without one, the toolkit starts a bus of its own for the
+    // display at the first start, which took 3 s here.
+    QTemporaryDir busDir;
+    PrivateBus bus;
+    if (bus.start(busDir.path()))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    else
+        std::printf("bench_idle: no session bus of its own; the first start starts one\n");
     {
-        // The second start finds the compiled pages in the user's cache, as every start after
-        // a user's first does.
+        // The second start reads the settings and the pages from a warm page cache.
         QTemporaryDir dir;
         // The window hides half a second after start and its pages go a minute later.
         const int releasedAtMs = shortRun ? 0 : 65000;
         print("normal start",
               measure(binary, xvfb.displayName(), dir, false, settleMs, idleMs, releasedAtMs),
               settleMs, idleMs);
-        print("normal start, warm cache",
+        print("normal start, again",
               measure(binary, xvfb.displayName(), dir, false, settleMs, idleMs), settleMs, idleMs);
     }
     QTemporaryDir dir;

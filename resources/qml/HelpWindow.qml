@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import "artwork.js" as Artwork
 
 // Help page: three fixed topics on connecting, pairing and changing the pen tip.
 Rectangle {
@@ -15,15 +16,10 @@ Rectangle {
     focus: true
     Keys.onEscapePressed: root.qmlHelpWin("MainWindow", "0", "0")
 
-    // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
-    function pixels(w, h) {
-        return Qt.size(Math.ceil(w * Screen.devicePixelRatio), Math.ceil(h * Screen.devicePixelRatio))
-    }
-
     Image {
         anchors.fill: parent
         source: "qrc:/bg_help.png"
-        sourceSize: root.pixels(width, height)
+        sourceSize: Artwork.sourceSize(width, height, Screen.devicePixelRatio, 2)
     }
 
     HeaderDragArea {

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import "artwork.js" as Artwork
 
 // Key-test page: a picture of the pen on which each reported key press lights the key and
 // its row for one second. Presses arrive as setvalue(key, pressText, 0), key 1 to 5.
@@ -50,7 +51,7 @@ Rectangle {
     Image {
         anchors.fill: parent
         source: "qrc:/bg_help.png"
-        sourceSize: root.pixels(width, height)
+        sourceSize: Artwork.sourceSize(width, height, Screen.devicePixelRatio, 2)
     }
 
     HeaderDragArea {

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 1.4 as C1
+import "artwork.js" as Artwork
 
 // Main settings page: the pen with a marker beside each key, a caption per key saying what it
 // does, and the key's panel that opens from its marker. Choices leave as numeric messages
@@ -93,10 +94,8 @@ Rectangle {
     Image {
         id: background
         anchors.fill: parent
-        source: "qrc:/bg@3x.png"
-        // A "@3x" file is decoded at sourceSize * 3 pixels: ask for just the pixels shown.
-        sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio / 3),
-                            Math.ceil(height * Screen.devicePixelRatio / 3))
+        source: "qrc:/bg.png"
+        sourceSize: Artwork.sourceSize(width, height, Screen.devicePixelRatio, 3)
         smooth: true
     }
 

@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
+import "artwork.js" as Artwork
 
 // First-start dialog page: shows what the pen needs from this desktop session and whether the
 // session has it, and reports the user's choice through qmlSignal(id, var1): id 1 = confirmed
@@ -41,8 +42,8 @@ Rectangle {
         y: 0
         width: 494
         height: 300
-        source: "qrc:/pri_bg@3x.png"
-        sourceSize: root.artSize(width, height)
+        source: "qrc:/pri_bg.png"
+        sourceSize: Artwork.sourceSize(width, height, Screen.devicePixelRatio, 3)
         fillMode: Image.PreserveAspectFit
         smooth: true
     }

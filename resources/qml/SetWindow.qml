@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 1.4 as Legacy
+import "artwork.js" as Artwork
 
 // Settings page: interface language, start at login, the about panel, and a way to quit the
 // program for desktops without a tray. Choices go to the controller as named messages; the
@@ -62,7 +63,7 @@ Rectangle {
         id: background
         anchors.fill: parent
         source: "qrc:/bg_help.png"
-        sourceSize: root.pixels(width, height)
+        sourceSize: Artwork.sourceSize(width, height, Screen.devicePixelRatio, 2)
     }
 
     HeaderDragArea {

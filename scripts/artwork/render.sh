@@ -13,7 +13,11 @@ render() {
     optipng -quiet -o7 -nc -strip all "$4"
 }
 
-# The privacy page shows each image at a third of its pixel size.
+# The privacy page shows each image at a third of its pixel size. Its background also comes
+# at the shown size and twice it: Qt picks the file for the screen's pixel ratio, and decoding
+# and scaling down the largest one took longer than the rest of the page.
+render pri_bg.svg                494  300 "$out/pri_bg.png"
+render pri_bg.svg                988  600 "$out/pri_bg@2x.png"
 render pri_bg.svg               1482  900 "$out/pri_bg@3x.png"
 render setting.svg               162  162 "$out/setting@3x.png"
 render fact-keys.svg              54   54 "$out/fact-keys@3x.png"
@@ -31,9 +35,11 @@ render icon-x.svg                 42   42 "$out/icon-X.png"
 render icon-down.svg              36   36 "$out/icon-down@3x.png"
 render icon-up.svg                36   36 "$out/icon-up@3x.png"
 
-# Settings, help and key-test pages. The PNGs carry no "@Nx" in their names, so the pages ask
-# for them at their shown size times the screen's pixel ratio; the SVGs are used as they are.
-render bg_help.svg              1998 1300 "$out/bg_help.png"
+# Settings, help and key-test pages: the background at the shown size and twice it, picked by
+# the screen's pixel ratio. The other PNGs carry no "@Nx" in their names, so the pages ask for
+# them at their shown size times the screen's pixel ratio; the SVGs are used as they are.
+render bg_help.svg               999  650 "$out/bg_help.png"
+render bg_help.svg              1998 1300 "$out/bg_help@2x.png"
 render image_pen.svg             297 1365 "$out/image_pen.png"
 for f in icon_back imghelp_show text_cbutton text_key1 text_key2 text_key3 text_key4; do
     cp "$here/$f.svg" "$out/$f.svg"
@@ -46,9 +52,14 @@ for s in 48 64 128 256; do render tavrio.svg "$s" "$s" "$out/icons/tavrio-$s.png
 
 # Main page. "@3x"/"@2x" files are shown at a third/half of their pixel size; the frames and
 # the tool preview carry no suffix, are scaled to their item and so are rendered at twice it.
-# The background is large: a lighter optipng level keeps the render quick.
-rsvg-convert -w 2997 -h 1950 -o "$out/bg@3x.png" "$here/bg.svg"
-optipng -quiet -o2 -nc -strip all "$out/bg@3x.png"
+# The background comes at the shown size, twice and three times it, each picked for the
+# screen's pixel ratio: decoding the largest and scaling it down was most of the time the
+# page took to make. The large ones take a lighter optipng level, which keeps the render quick.
+render bg.svg 999 650 "$out/bg.png"
+for n in 2 3; do
+    rsvg-convert -w $((999 * n)) -h $((650 * n)) -o "$out/bg@${n}x.png" "$here/bg.svg"
+    optipng -quiet -o2 -nc -strip all "$out/bg@${n}x.png"
+done
 for a in icon-left icon-right icon-left-selected icon-right-selected; do
     render "$a.svg" 72 72 "$out/$a@3x.png"
 done
