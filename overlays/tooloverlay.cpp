@@ -46,15 +46,20 @@ ToolOverlay::~ToolOverlay() {
 
 void ToolOverlay::Setbackground(QPixmap* image) {
     background = image;
+    const bool copiesPicture = image && !image->isNull();
     QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, image ? QBrush(*image) : QBrush(Qt::black));
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::black));
     setPalette(pal);
-    setAutoFillBackground(true);
+    // The frozen picture is copied in by the window itself: filling a frame's dirty area from
+    // the palette's texture cost more than the frame's own drawing.
+    setAttribute(Qt::WA_OpaquePaintEvent, copiesPicture);
+    setAutoFillBackground(!copiesPicture);
 }
 
 void ToolOverlay::showOverLiveScreen() {
     background = nullptr;
     overLiveScreen = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
@@ -280,9 +285,19 @@ void ToolOverlay::leaveEvent(QEvent*) {
 }
 
 void ToolOverlay::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (background && !background->isNull()) {
+        // The picture holds the screen's device pixels: the area's own, copied as they are.
+        const QRect area = event->rect();
+        const qreal ratio = background->devicePixelRatio();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, !qFuzzyCompare(ratio, 1.0));
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(area, *background,
+                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (!pressed || pointerAwaited)
         return;
-    QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRect area = event->rect() & layer->rect();
     painter.drawPixmap(area, *layer, area);
