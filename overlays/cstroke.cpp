@@ -44,7 +44,24 @@ QRect CStroke::extend(QPaintDevice* layer, QPoint p) {
     piece.quadTo(m_lastPoint, end);
     m_pieceStart = end;
     m_lastPoint = p;
+    return drawPiece(layer, piece);
+}
 
+QRect CStroke::end(QPaintDevice* layer) {
+    if (!m_active)
+        return QRect();
+    m_active = false;
+    // The last piece ended halfway to the last position, where the pen was let go: the
+    // stroke goes on to it, or a fast pen's stroke ends short of where it was lifted.
+    if (m_pieceStart == m_lastPoint)
+        return QRect();
+    QPainterPath tail(m_pieceStart);
+    tail.lineTo(m_lastPoint);
+    m_pieceStart = m_lastPoint;
+    return drawPiece(layer, tail);
+}
+
+QRect CStroke::drawPiece(QPaintDevice* layer, const QPainterPath& piece) const {
     const int r = reach(m_pen);
     const QRect box = piece.controlPointRect().toAlignedRect().adjusted(-r, -r, r, r);
     QImage scratch(box.size(), QImage::Format_ARGB32_Premultiplied);
@@ -69,10 +86,6 @@ QRect CStroke::extend(QPaintDevice* layer, QPoint p) {
     QPainter painter(layer);
     painter.drawImage(box.topLeft(), scratch);
     return box;
-}
-
-void CStroke::end() {
-    m_active = false;
 }
 
 QRect CStroke::erase(QPaintDevice* layer, QPoint p, int diameter, bool antialiased) {

@@ -273,11 +273,16 @@ void DrawingOverlay::repaintPending() {
     m_pendingRepaint = QRect();
 }
 
-void DrawingOverlay::mouseReleaseEvent(QMouseEvent*) {
+void DrawingOverlay::mouseReleaseEvent(QMouseEvent* event) {
+    if (stroke.active()) {
+        const QPoint p = pointerPosition(event);
+        if (p != stroke.lastPoint())
+            repaintSoon(stroke.extend(ensureLayer(), p));
+        repaintSoon(stroke.end(ensureLayer()));
+    }
     // The end of the stroke shows at once, before the history takes it.
     m_repaintPacer.runPending();
     isDrawing = false;
-    stroke.end();
     setMyCursor(penMode);
     history.commit(*ensureLayer());
 }

@@ -146,6 +146,8 @@ private slots:
     void strokePaintsAtTheDisplaysPace();
     void clickLeavesDot_data() { kinds_data(); }
     void clickLeavesDot();
+    void strokeReachesWhereThePenLifts_data();
+    void strokeReachesWhereThePenLifts();
     void anyButtonDrawsOnlyWhileDown_data() { kinds_data(); }
     void anyButtonDrawsOnlyWhileDown();
     void eraserRevealsBackground_data() { kinds_data(); }
@@ -223,6 +225,31 @@ void TestDrawing::clickLeavesDot() {
     QVERIFY(!overlay->drawing());
 }
 
+void TestDrawing::strokeReachesWhereThePenLifts_data() {
+    QTest::addColumn<QVector<QPoint>>("moves");
+    QTest::addColumn<QPoint>("lifted");
+    QTest::newRow("let go at the last move")
+        << QVector<QPoint>{{140, 100}, {180, 100}} << QPoint(180, 100);
+    QTest::newRow("let go beyond it") << QVector<QPoint>{{140, 100}} << QPoint(180, 100);
+    QTest::newRow("one pixel a move")
+        << QVector<QPoint>{{101, 100}, {102, 100}, {103, 100}} << QPoint(103, 100);
+}
+
+// Each piece ends halfway to the newest position: a fast pen's stroke must still go all the
+// way to where the pen was lifted.
+void TestDrawing::strokeReachesWhereThePenLifts() {
+    QFETCH(QVector<QPoint>, moves);
+    QFETCH(QPoint, lifted);
+    std::unique_ptr<DrawingOverlay> overlay(makeOverlay(Annotation));
+    press(overlay.get(), {100, 100});
+    for (const QPoint& p : moves)
+        move(overlay.get(), p, Qt::LeftButton);
+    release(overlay.get(), lifted);
+    for (int x = 100; x <= lifted.x(); ++x)
+        QVERIFY2(layerAt(*overlay, {x, 100}).alpha() == 255, qPrintable(QString::number(x)));
+    QVERIFY(!overlay->drawing());
+}
+
 // A fast pen moves far more often than the display refreshes: every move is on the layer, the
 // window paints no more than once per frame, and all of the stroke reaches the screen.
 void TestDrawing::strokePaintsAtTheDisplaysPace() {
@@ -247,9 +274,9 @@ void TestDrawing::strokePaintsAtTheDisplaysPace() {
     }
     release(overlay.get(), from + QPoint(kMoves, 0));
     const qint64 frames = clock.nsecsElapsed() / 1000 / primaryScreenFrameUs();
-    for (int x = from.x(); x < from.x() + kMoves - 1; x += 10)
+    for (int x = from.x(); x <= from.x() + kMoves; x += 10)
         QCOMPARE(layerAt(*overlay, {x, from.y()}).alpha(), 255);
-    const QRect drawn(from, QPoint(from.x() + kMoves - 1, from.y()));
+    const QRect drawn(from, QPoint(from.x() + kMoves, from.y()));
     QTRY_VERIFY(log.painted.contains(drawn));
     QVERIFY2(log.paints <= frames + 2,
              qPrintable(QString("%1 paints in %2 frames").arg(log.paints).arg(frames)));
