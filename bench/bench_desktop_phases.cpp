@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "bench/percentile.h"
+#include "platform/x11/cx11shmsegments.h"
 #include "support/xkeys.h"
 
 #include <X11/Xutil.h>
@@ -273,10 +274,19 @@ void BenchDesktop::measureMemoryAfter(std::vector<Figure>* table) {
     waitFor([&] { return fullScreenWindows(m_display) == 0; }, 10000);
     const int after = m_short ? 1 : 5;
     pause(after * 1000);
-    const double now = privateMb();
-    table->push_back({sizeName() + " private memory: idle, " + std::to_string(after) +
-                          " s after the last overlay closed",
-                      format("%.1f MB, %+.1f MB", m_idlePrivateMb, now - m_idlePrivateMb)});
+    const auto row = [&](int seconds, const char* why) {
+        table->push_back(
+            {sizeName() + " private memory: idle, " + std::to_string(seconds) +
+                 " s after the last overlay closed" + why,
+             format("%.1f MB, %+.1f MB", m_idlePrivateMb, privateMb() - m_idlePrivateMb)});
+    };
+    row(after, "");
+    if (m_short)
+        return;
+    // The last picture's memory is kept for the next opening for a while, then handed back.
+    const int handedBack = CX11ShmSegments::kKeepMs / 1000 + 2;
+    pause((handedBack - after) * 1000);
+    row(handedBack, " (picture handed back)");
 }
 
 void BenchDesktop::measureQuickHolds(std::vector<Figure>* table) {

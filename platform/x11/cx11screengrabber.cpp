@@ -9,10 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
-
 #include "platform/cpendinggrab.h"
+#include "platform/x11/cx11shmsegments.h"
 #include "overlays/screengeometry.h"
 
 // Last: Xlib's macros break Qt headers included after it.
@@ -22,8 +20,11 @@
 
 namespace {
 
-void detachSegment(void* memory) {
-    shmdt(memory);
+// The picture's pixels go back to be reused by the next picture.
+void giveBackSegment(void* info) {
+    auto* segment = static_cast<CX11ShmSegments::Segment*>(info);
+    CX11ShmSegments::give(*segment);
+    delete segment;
 }
 
 // Set while a shared grab runs: the server refuses a segment it cannot reach (a remote
@@ -177,18 +178,13 @@ QImage CX11ScreenGrabber::grabShared(Display* display, const QRect& device) {
         return QImage();
     }
     const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
-    segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (segment.shmid < 0) {
+    const CX11ShmSegments::Segment pixels = CX11ShmSegments::take(bytes);
+    if (pixels.id < 0) {
         XDestroyImage(image);
         return QImage();
     }
-    void* memory = shmat(segment.shmid, nullptr, 0);
-    // Marked for removal at once: it goes with the last detach, whatever happens to us.
-    shmctl(segment.shmid, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        XDestroyImage(image);
-        return QImage();
-    }
+    void* memory = pixels.memory;
+    segment.shmid = pixels.id;
     segment.shmaddr = image->data = static_cast<char*>(memory);
     segment.readOnly = False;
     bool read = false;
@@ -203,7 +199,7 @@ QImage CX11ScreenGrabber::grabShared(Display* display, const QRect& device) {
     image->data = nullptr;
     XDestroyImage(image);
     if (!read) {
-        shmdt(memory);
+        CX11ShmSegments::give(pixels);
         return QImage();
     }
     // The server leaves the fourth byte of each pixel undefined; the picture's format says
@@ -214,7 +210,7 @@ QImage CX11ScreenGrabber::grabShared(Display* display, const QRect& device) {
             line[x] |= 0xff000000u;
     }
     return QImage(static_cast<uchar*>(memory), device.width(), device.height(), stride,
-                  QImage::Format_RGB32, detachSegment, memory);
+                  QImage::Format_RGB32, giveBackSegment, new CX11ShmSegments::Segment(pixels));
 }
 
 QImage CX11ScreenGrabber::grabPlain(const QRect& area) {

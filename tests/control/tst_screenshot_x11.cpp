@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/x11/cx11screengrabber.h"
+#include "platform/x11/cx11shmsegments.h"
 #include "control/mainwindow.h"
 #include "platform/csession.h"
 #include "overlays/pizhuform.h"
@@ -107,6 +108,7 @@ private slots:
     void shotsOfOneSecondAreKept();
     void frozenPictureLinesUp();
     void sharedMemoryGrabMatchesPlainGrab();
+    void sharedMemoryIsKeptForTheNextPicture();
 
     void desktopFolderIsTheConfiguredOne_data();
     void desktopFolderIsTheConfiguredOne();
@@ -263,6 +265,43 @@ void TestScreenshotX11::sharedMemoryGrabMatchesPlainGrab() {
     });
     QTRY_VERIFY(answered);
     QVERIFY(answer.pixelColor(70, 50) != pattern.pixelColor(5, 5));
+}
+
+// A picture's segment is kept for the next picture of the same size, which shows the screen as
+// it is by then, not what the segment held; another size has one of its own, and the kept one
+// goes when handed back.
+void TestScreenshotX11::sharedMemoryIsKeptForTheNextPicture() {
+    CX11ScreenGrabber grabber;
+    const QRect whole(QPoint(0, 0), kNativeScreen);
+    const uchar* first = nullptr;
+    {
+        const QImage picture = grabber.grabShared(whole);
+        QVERIFY(!picture.isNull());
+        first = picture.constBits();
+    }
+    QVERIFY(CX11ShmSegments::keptBytes() > 0);
+
+    QLabel window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window.setStyleSheet(QStringLiteral("background: #3060c0"));
+    window.setGeometry(40, 30, 120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor blue(0x30, 0x60, 0xc0);
+    const QRect area = QGuiApplication::primaryScreen()->geometry();
+    QTRY_COMPARE(CX11ScreenGrabber::grabPlain(area).pixelColor(100, 70), blue);
+    {
+        const QImage again = grabber.grabShared(whole);
+        QCOMPARE(again.constBits(), first);
+        QCOMPARE(CX11ShmSegments::keptBytes(), std::size_t(0));
+        QCOMPARE(again.pixelColor(100, 70), blue);
+        const QImage smaller = grabber.grabShared(QRect(0, 0, 64, 64));
+        QVERIFY(!smaller.isNull());
+        QVERIFY(smaller.constBits() != first);
+    }
+    QVERIFY(CX11ShmSegments::keptBytes() > 0);
+    CX11ShmSegments::release();
+    QCOMPARE(CX11ShmSegments::keptBytes(), std::size_t(0));
 }
 
 void TestScreenshotX11::configureDesktop(const QString& folder) {
