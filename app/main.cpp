@@ -145,8 +145,11 @@ int main(int argc, char** argv) {
     // Read before the capture starts: the settings choose what the pen is heard from. A first
     // start speaks the language the terminal texts do.
     OrvoToolXmlClass::OrvoXmlRead(CCommandLine::userLocale());
-    CKeyboardHandler handler(QByteArray(), session.listener(OrvoToolXmlClass::ListenToReceiver,
-                                                            qgetenv("TAVRIO_LISTENER")));
+    const bool keepChords = OrvoToolXmlClass::KeepChords != 0;
+    CKeyboardHandler handler(QByteArray(),
+                             session.listener(OrvoToolXmlClass::ListenToReceiver,
+                                              qgetenv("TAVRIO_LISTENER"), keepChords),
+                             keepChords);
     session.watchDisplayLoss(handler);
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
