@@ -10,6 +10,7 @@
 #include <QQuickWidget>
 
 #include "app/capturenotice.h"
+#include "app/cchordsnotice.h"
 #include "app/ccommandline.h"
 #include "app/cinputnotice.h"
 #include "app/cqtsetup.h"
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
 
     window->show();
     const auto captureNotice = CaptureNotice::follow(session, handler, tray);
+    const auto chordsNotice = CChordsNotice::follow(handler);
     const auto inputNotice = factsShown ? nullptr : CInputNotice::showIfMissing(session);
     const int result = QApplication::exec();
 
