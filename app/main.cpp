@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QQuickItem>
-#include <QQuickWidget>
 
 #include "app/capturenotice.h"
 #include "app/cchordsnotice.h"
@@ -79,17 +77,6 @@ int quitRunningCopy(int& argc, char** argv) {
         break;
     }
     return 1;
-}
-
-// The about panel names the session and its mechanisms; the pages that show it declare the
-// property.
-void showOnPages(QWidget* window, const QVariantMap& facts) {
-    const QList<QQuickWidget*> pages = window->findChildren<QQuickWidget*>();
-    for (QQuickWidget* page : pages) {
-        QQuickItem* root = page->rootObject();
-        if (root && root->property("platformFacts").isValid())
-            root->setProperty("platformFacts", facts);
-    }
 }
 
 } // namespace
@@ -168,7 +155,7 @@ int main(int argc, char** argv) {
     window->SetKeyboardClass(&handler);
     window->setSession(session);
     window->setScreenGrabber(session.makeScreenGrabber());
-    showOnPages(window, session.aboutFacts());
+    window->setAboutFacts(session.aboutFacts());
     Window1 = window;
 
     CTrayIcon tray;
