@@ -20,6 +20,9 @@ struct CRecordSession {
     bool ended = false;
     // Set when either connection has lost the server; nothing is sent on them afterwards.
     bool lost = false;
+    // A window of the control connection's own: an event sent to it makes the server write to
+    // us, and so flush what it has recorded.
+    Window flushWindow = None;
 };
 
 namespace {
@@ -163,7 +166,10 @@ CRecordSession* CEventTap::Create() {
     // on a window that takes no keys, where a key would otherwise wait for anything at all to
     // be sent to anyone (seconds, or the key's release).
     selectRootInput(session, false);
-    selectRawKeys(session->control);
+    if (selectRawKeys(session->control))
+        session->flushWindow =
+            XCreateWindow(session->control, DefaultRootWindow(session->control), -1, -1, 1, 1, 0,
+                          CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
     // The context must exist on the server before the data connection refers to it.
     XSync(session->control, False);
     return session;
@@ -232,10 +238,15 @@ void CEventTap::ProcessReplies() const {
         rawKey = rawKey || event.type == GenericEvent;
     }
     // A raw key event is sent out before the key is recorded, and the server does not flush
-    // again for the record alone: a round trip makes it, and the key is on its way when it
-    // returns.
-    if (rawKey && !m_session->lost)
-        XSync(m_session->control, False);
+    // again for the record alone: an event we send ourselves makes it, without waiting for it.
+    if (rawKey && !m_session->lost && m_session->flushWindow != None) {
+        XEvent nudge = {};
+        nudge.xclient.type = ClientMessage;
+        nudge.xclient.window = m_session->flushWindow;
+        nudge.xclient.format = 32;
+        XSendEvent(m_session->control, m_session->flushWindow, False, NoEventMask, &nudge);
+        XFlush(m_session->control);
+    }
 }
 
 bool CEventTap::Lost() const {
