@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr const char* kSubsystem = "input";
+// The udev rule of ours that gives the user at the seat the receiver's nodes.
+constexpr const char* kReceiverRule = "70-tavrio-receiver.rules";
 constexpr int kXKeycodeOffset = 8;
 // X keycodes end here: the buttons and the keys beyond have none, and an X session reports
 // them as no key either.
@@ -26,6 +29,16 @@ constexpr int kLastXKeycode = 255;
 
 bool startsWith(const char* text, const char* prefix) {
     return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Opened as the listener would open it: access() would answer for the real user, not for the
+// rights this process has.
+bool canOpen(const char* devnode) {
+    const int fd = ::open(devnode, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -96,12 +109,18 @@ bool CKeyboardListenerEvdev::udevWatches() {
     return watches;
 }
 
-bool CKeyboardListenerEvdev::canKeepChords() {
+std::vector<std::string> CKeyboardListenerEvdev::udevRuleFolders() {
+    return {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/local/lib/udev/rules.d",
+            "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
+}
+
+bool CKeyboardListenerEvdev::canKeepChords(const std::vector<std::string>& ruleFolders) {
     if (!CEvdevHandOn::available())
         return false;
     udev* u = udev_new();
     udev_enumerate* enumerate = u ? udev_enumerate_new(u) : nullptr;
     bool readable = u != nullptr;
+    bool plugged = false;
     if (enumerate) {
         udev_enumerate_add_match_subsystem(enumerate, kSubsystem);
         udev_enumerate_add_match_sysname(enumerate, "event*");
@@ -109,9 +128,10 @@ bool CKeyboardListenerEvdev::canKeepChords() {
         udev_list_entry* entry = nullptr;
         udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
             udev_device* device = udev_device_new_from_syspath(u, udev_list_entry_get_name(entry));
-            if (device && isReceiverNode(device) &&
-                ::access(udev_device_get_devnode(device), R_OK) != 0)
-                readable = false;
+            if (device && isReceiverNode(device)) {
+                plugged = true;
+                readable = readable && canOpen(udev_device_get_devnode(device));
+            }
             if (device)
                 udev_device_unref(device);
         }
@@ -119,7 +139,11 @@ bool CKeyboardListenerEvdev::canKeepChords() {
     }
     if (u)
         udev_unref(u);
-    return readable;
+    if (plugged || !readable)
+        return readable;
+    return std::any_of(ruleFolders.begin(), ruleFolders.end(), [](const std::string& folder) {
+        return ::access((folder + '/' + kReceiverRule).c_str(), F_OK) == 0;
+    });
 }
 
 bool CKeyboardListenerEvdev::isReceiverNode(udev_device* device) {

@@ -55,9 +55,13 @@ public:
     // Whether udev's announcements of devices can be received, without which no receiver is
     // ever found.
     static bool udevWatches();
-    // Whether the chords can be kept now: /dev/uinput opens, and every receiver node that is
-    // there may be read.
-    static bool canKeepChords();
+    // Whether the chords can be kept now: /dev/uinput opens, and the receiver's nodes may be
+    // read. With a receiver plugged in, each of its nodes must be readable; with none, the udev
+    // rule that makes them readable must be in one of ruleFolders (udev's own by default), or a
+    // receiver plugged in later could not be heard at all where RECORD would have heard it.
+    static bool canKeepChords(const std::vector<std::string>& ruleFolders = udevRuleFolders());
+    // The folders udev reads its rules from.
+    static std::vector<std::string> udevRuleFolders();
     // Whether device is an event node of the pen's receiver.
     static bool isReceiverNode(udev_device* device);
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@
 #include "input/penchords.h"
 #include "platform/evdev/cevdevcodeinjector.h"
 #include "platform/evdev/cevdevnode.h"
+#include "platform/evdev/ckeyboardlistenerevdev.h"
 #include "platform/ipc/cmessageport.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
@@ -197,6 +199,8 @@ private slots:
     void lostHandOnFallsBackToListening();
     void chordsCannotBeKept_data();
     void chordsCannotBeKept();
+    void whetherChordsCanBeKept_data();
+    void whetherChordsCanBeKept();
     void killedWhileKeyTwoIsHeld();
 
 private:
@@ -896,6 +900,48 @@ void TestListenerEvdev::chordsCannotBeKept() {
     if (other >= 0)
         ::close(other);
     m_bed->setOpenable("/dev/uinput", true);
+}
+
+void TestListenerEvdev::whetherChordsCanBeKept_data() {
+    QTest::addColumn<QString>("receiver"); // "readable", "unreadable" or "none"
+    QTest::addColumn<bool>("rule");        // our receiver rule in one of the rule folders
+    QTest::addColumn<bool>("uinput");      // /dev/uinput may be opened
+    QTest::addColumn<bool>("canKeep");
+    QTest::newRow("the receiver readable") << "readable" << false << true << true;
+    QTest::newRow("the receiver unreadable, the rule there")
+        << "unreadable" << true << true << false;
+    QTest::newRow("no receiver, the rule there") << "none" << true << true << true;
+    // A receiver plugged in later might not be readable, which RECORD would have heard.
+    QTest::newRow("no receiver, no rule") << "none" << false << true << false;
+    QTest::newRow("/dev/uinput may not be opened") << "readable" << true << false << false;
+}
+
+// What an X11 session asks before it reads the receiver's nodes to keep the chords.
+void TestListenerEvdev::whetherChordsCanBeKept() {
+    QFETCH(QString, receiver);
+    QFETCH(bool, rule);
+    QFETCH(bool, uinput);
+    QFETCH(bool, canKeep);
+    QTemporaryDir folders;
+    QVERIFY(QDir(folders.path()).mkpath("etc") && QDir(folders.path()).mkpath("lib"));
+    if (rule) {
+        QFile file(folders.filePath("lib/70-tavrio-receiver.rules"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (receiver != "none") {
+        const EvdevTestbed::Device plugged = m_bed->plugReceiver(3, 20);
+        m_bed->setReadable(plugged.keys(), receiver == "readable");
+    }
+    m_bed->setOpenable("/dev/uinput", uinput);
+    bool can = false;
+    {
+        WithoutAccessOverride asAUser;
+        can = CKeyboardListenerEvdev::canKeepChords(
+            {QFile::encodeName(folders.filePath("etc")).toStdString(),
+             QFile::encodeName(folders.filePath("lib")).toStdString()});
+    }
+    m_bed->setOpenable("/dev/uinput", true);
+    QCOMPARE(can, canKeep);
 }
 
 // Killed while Key 2 is held: the kernel ends the grab with the process, and the hand-on device,
