@@ -29,9 +29,9 @@ bool has(const unsigned char* bits, int bit) {
     return ((bits[bit / 8] >> (bit % 8)) & 1) != 0;
 }
 
-// The node's name with the suffix, within what uinput takes, not cut inside a character.
+// The node's name, within what uinput takes, not cut inside a character.
 std::string handOnName(const char* node) {
-    const std::size_t room = UINPUT_MAX_NAME_SIZE - 1 - std::strlen(CEvdevHandOn::kNameSuffix);
+    const std::size_t room = UINPUT_MAX_NAME_SIZE - 1;
     std::string name(node);
     if (name.size() > room) {
         std::size_t cut = room;
@@ -39,7 +39,7 @@ std::string handOnName(const char* node) {
             --cut;
         name.resize(cut);
     }
-    return name + CEvdevHandOn::kNameSuffix;
+    return name;
 }
 
 bool copyCodes(int source, int fd, const Copied& copied) {
@@ -91,7 +91,8 @@ bool setUp(int source, int fd, const std::string& name) {
 } // namespace
 
 std::unique_ptr<CEvdevHandOn> CEvdevHandOn::create(int source, const char* uinput) {
-    char nodeName[UINPUT_MAX_NAME_SIZE] = {};
+    // Room for more than uinput takes, so that handOnName() cuts it where a character ends.
+    char nodeName[256] = {};
     if (ioctl(source, EVIOCGNAME(sizeof nodeName - 1), nodeName) < 0)
         std::strcpy(nodeName, "Receiver");
     const std::string name = handOnName(nodeName);

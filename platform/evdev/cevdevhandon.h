@@ -7,16 +7,14 @@
 #include <linux/input.h>
 
 // The device through which a grabbed node of the receiver goes on to the desktop: made with
-// uinput in the node's likeness (its ids, its event types and codes, its axes), so that the
-// desktop takes it for the same kind of keyboard or mouse and applies its settings by ids; named
-// after the node with " (Tavrio hand-on)", so that input settings and device lists tell it from
-// the receiver itself. It has no key repeat of its own: the desktop repeats keys. It sends only
-// what it is given, which the listener takes from the node. Destroyed with the object; the
-// kernel lets go of whatever it still holds then, also when the process dies.
+// uinput in the node's likeness (its name, its ids, its event types and codes, its axes), so
+// that the desktop takes it for the same keyboard or mouse and applies the settings made for the
+// receiver, which desktops keep by name and ids. It has no key repeat of its own: the desktop
+// repeats keys. It sends only what it is given, which the listener takes from the node. It has
+// no USB device above it, so the listener never takes it for the receiver. Destroyed with the
+// object; the kernel lets go of whatever it still holds then, also when the process dies.
 class CEvdevHandOn {
 public:
-    static constexpr const char* kNameSuffix = " (Tavrio hand-on)";
-
     ~CEvdevHandOn();
     CEvdevHandOn(const CEvdevHandOn&) = delete;
     CEvdevHandOn& operator=(const CEvdevHandOn&) = delete;

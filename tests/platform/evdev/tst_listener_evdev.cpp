@@ -224,7 +224,7 @@ private:
     VirtualDevice handOn(const QByteArray& node) {
         VirtualDevice found;
         for (const VirtualDevice& device : m_bed->virtualDevices()) {
-            if (device.name == node + " (Tavrio hand-on)")
+            if (device.name == node)
                 found = device;
         }
         return found;
