@@ -126,8 +126,14 @@ void CKeyboardHandler::slotOnMouseMessage(const CKeyboardMessage& message) {
 void CKeyboardHandler::slotOnKeyboardException(const CKeyboardExceptionMessage&) {}
 
 void CKeyboardHandler::setKeepChords(bool keep) {
-    if (m_listener == Listener::Evdev)
+    if (m_listener == Listener::Evdev) {
         m_requests.SendRequest(IKeySource::keepChordsRequestId(keep), 1.0);
+        return;
+    }
+    // The X listener hears the chords whatever is set: listening only once that is asked for; to
+    // be kept, as found at start when that was asked for then, or else from the next start.
+    if (isListening())
+        slotOnChords(keep && m_keepChords ? Chords::Unavailable : Chords::ListenOnly);
 }
 
 void CKeyboardHandler::slotOnChords(IKeySource::Chords chords) {

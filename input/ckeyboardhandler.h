@@ -51,7 +51,7 @@ public:
     // What becomes of the chords now.
     Chords chords() const { return m_chords; }
     // Keeps the chords from now on, or only listens; the receiver's nodes only (the X listener
-    // cannot keep them, and is left as it is).
+    // cannot keep them: it only says listening only when that is asked for).
     void setKeepChords(bool keep);
 
     // Body of the listener thread.
