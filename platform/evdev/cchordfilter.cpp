@@ -6,16 +6,9 @@
 
 #include "input/penchords.h"
 #include "platform/evdev/cevdevcodeinjector.h"
+#include "platform/evdev/inputevent.h"
 
 namespace {
-
-input_event event(int type, int code, int value) {
-    input_event e{};
-    e.type = __u16(type);
-    e.code = __u16(code);
-    e.value = value;
-    return e;
-}
 
 bool isKey(const input_event& e) {
     return e.type == EV_KEY && e.code < KEY_CNT;
@@ -91,7 +84,7 @@ void CChordFilter::put(To to, const input_event& e) {
 }
 
 void CChordFilter::endReport(Events* out) {
-    const input_event report = event(EV_SYN, SYN_REPORT, 0);
+    const input_event report = inputEvent(EV_SYN, SYN_REPORT, 0);
     if (m_holdSince != Clock::time_point::max()) {
         if (m_heldInReport)
             m_held.push_back(report);
@@ -158,7 +151,7 @@ CChordFilter::To CChordFilter::route(int c, int value, Clock::time_point now, Ev
             flush(out);
             for (PenChords::Key m : PenChords::kModifiers) {
                 if (m_handedOn.test(code(m)))
-                    put(To::HandOn, event(EV_KEY, code(m), 0));
+                    put(To::HandOn, inputEvent(EV_KEY, code(m), 0));
             }
             m_chord = true;
             return To::Drop;
@@ -231,10 +224,10 @@ void CChordFilter::resync(const Keys& held, Events* out) {
     const Keys lifted = m_handedOn & ~held;
     for (std::size_t k = 0; k < lifted.size(); ++k) {
         if (lifted.test(k))
-            out->push_back(event(EV_KEY, int(k), 0));
+            out->push_back(inputEvent(EV_KEY, int(k), 0));
     }
     if (lifted.any())
-        out->push_back(event(EV_SYN, SYN_REPORT, 0));
+        out->push_back(inputEvent(EV_SYN, SYN_REPORT, 0));
     m_handedOn &= held;
     m_down = held;
     m_chord = m_chord && holdsChordKey(held);

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "device/usbwatcher.h"
+#include "platform/evdev/inputevent.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ QByteArray hex(quint16 id, int digits) {
 
 QByteArray number(int n) {
     return QByteArray::number(n);
-}
-
-input_event event(int type, int code, int value) {
-    input_event e{};
-    e.type = __u16(type);
-    e.code = __u16(code);
-    e.value = value;
-    return e;
 }
 
 // The value an ioctl was called with, where it takes one instead of a pointer.
@@ -207,13 +200,13 @@ void EvdevTestbed::write(const Node& node, const std::vector<input_event>& event
 }
 
 void EvdevTestbed::send(const Node& node, int type, int code, int value) {
-    write(node, {event(type, code, value)});
+    write(node, {inputEvent(type, code, value)});
 }
 
 void EvdevTestbed::key(const Node& node, int code, int value) {
     // One report, readable at once, as the kernel wakes its readers at the end of a report.
-    write(node, {event(EV_MSC, MSC_SCAN, 0x70000 + code), event(EV_KEY, code, value),
-                 event(EV_SYN, SYN_REPORT, 0)});
+    write(node, {inputEvent(EV_MSC, MSC_SCAN, 0x70000 + code), inputEvent(EV_KEY, code, value),
+                 inputEvent(EV_SYN, SYN_REPORT, 0)});
 }
 
 void EvdevTestbed::chord(const Node& node, const std::vector<int>& codes) {

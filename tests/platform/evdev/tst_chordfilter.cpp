@@ -5,6 +5,7 @@
 #include <linux/input.h>
 
 #include "platform/evdev/cchordfilter.h"
+#include "platform/evdev/inputevent.h"
 
 namespace {
 
@@ -40,14 +41,6 @@ QString nameOf(int code) {
             return name;
     }
     return QString::number(code);
-}
-
-input_event inputEvent(int type, int code, int value) {
-    input_event e{};
-    e.type = __u16(type);
-    e.code = __u16(code);
-    e.value = value;
-    return e;
 }
 
 // What went on, a report at a time: "ctrl+ X+ | X- ctrl-"; "~" marks a key that came with its
