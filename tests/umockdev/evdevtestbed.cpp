@@ -46,7 +46,9 @@ void answerWith(UMockdevIoctlClient* client, unsigned long request, const void* 
         return;
     }
     std::memset(data->data, 0, length);
-    std::memcpy(data->data, bytes, std::min(count, length));
+    // An empty answer may come without bytes, which memcpy may not be given.
+    if (count > 0)
+        std::memcpy(data->data, bytes, std::min(count, length));
     umockdev_ioctl_client_complete(client, answer < 0 ? long(length) : answer, 0);
 }
 
