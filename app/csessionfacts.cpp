@@ -24,8 +24,7 @@ const char* const kAnotherCopy =
 const char* const kKeysOnWayland = QT_TRANSLATE_NOOP(
     "CSessionFacts",
     "在 Wayland 会话中 RECORD 只听到 X 程序的按键：请去掉 TAVRIO_LISTENER=xrecord");
-const char* const kByReceiver =
-    QT_TRANSLATE_NOOP("CSessionFacts", "由接收器自己的输入设备提供（只读取，不独占）");
+const char* const kByReceiver = QT_TRANSLATE_NOOP("CSessionFacts", "由接收器自己的输入设备提供");
 const char* const kReceiverNotReadable = QT_TRANSLATE_NOOP(
     "CSessionFacts",
     "接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器");
@@ -51,6 +50,39 @@ const char* const kByKWin =
     QT_TRANSLATE_NOOP("CSessionFacts", "由 KWin 的截屏接口提供，不允许时经由桌面门户");
 const char* const kByPortal =
     QT_TRANSLATE_NOOP("CSessionFacts", "由桌面门户提供：第一次询问时请选择“允许”");
+const char* const kKeepChords = QT_TRANSLATE_NOOP("CSessionFacts", "组合键只归笔所用");
+const char* const kChordsKept = QT_TRANSLATE_NOOP(
+    "CSessionFacts", "独占读取接收器：组合键不传给任何程序，其余按键和指针照常转发");
+const char* const kChordsListened =
+    QT_TRANSLATE_NOOP("CSessionFacts", "按设置只收听：组合键也会传给前台的程序");
+const char* const kChordsUnavailable = QT_TRANSLATE_NOOP(
+    "CSessionFacts", "组合键也会传给前台的程序：请安装 tavrio 软件包的 udev 规则，然后重新启动");
+const char* const kChordsLost = QT_TRANSLATE_NOOP(
+    "CSessionFacts", "转发设备无法写入：组合键也会传给前台的程序，请重新启动 Tavrio");
+const char* const kChordsTaken =
+    QT_TRANSLATE_NOOP("CSessionFacts", "另一个程序独占了接收器：组合键也会传给前台的程序");
+
+// The row of what becomes of the pen's chords.
+CSessionFacts::Fact chordsFact(IKeySource::Chords chords) {
+    using Chords = IKeySource::Chords;
+    const auto fact = [](bool met, const char* detail) {
+        return CSessionFacts::Fact{CSessionFacts::Need::KeepChords, met, kKeepChords, detail};
+    };
+    switch (chords) {
+    case Chords::Kept:
+        return fact(true, kChordsKept);
+    case Chords::ListenOnly:
+        // As the user chose.
+        return fact(true, kChordsListened);
+    case Chords::Unavailable:
+        return fact(false, kChordsUnavailable);
+    case Chords::HandOnLost:
+        return fact(false, kChordsLost);
+    case Chords::Taken:
+        break;
+    }
+    return fact(false, kChordsTaken);
+}
 
 } // namespace
 
@@ -115,11 +147,14 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             add(Need::PictureScreen, false, kPictureScreen, kScreenOnWayland);
             break;
         }
-        return facts;
+    } else {
+        add(Need::SendInput, session.serverFakesInput, kSendInput,
+            session.serverFakesInput ? kByXTest : kNoXTest);
+        add(Need::PictureScreen, true, kPictureScreen, kByServer);
     }
-    add(Need::SendInput, session.serverFakesInput, kSendInput,
-        session.serverFakesInput ? kByXTest : kNoXTest);
-    add(Need::PictureScreen, true, kPictureScreen, kByServer);
+    // Where nothing of the pen is heard, nothing is kept either.
+    if (session.listening)
+        facts.m_facts.push_back(chordsFact(session.chords));
     return facts;
 }
 
@@ -135,6 +170,7 @@ CSessionFacts::Session CSessionFacts::probe(const CSession& platform,
     session.udevWatches = !session.hearsReceiver || platform.udevWatches();
     session.inputMechanism = platform.inputMechanism();
     session.grabber = platform.decision().grabber;
+    session.chords = handler.chords();
     return session;
 }
 
@@ -143,7 +179,7 @@ bool CSessionFacts::allMet() const {
 }
 
 QVariantList CSessionFacts::rows() const {
-    static const char* const kIcons[] = {"keys", "input", "screen"};
+    static const char* const kIcons[] = {"keys", "input", "screen", "keys"};
     QVariantList rows;
     for (const Fact& fact : m_facts) {
         rows << QVariantMap{

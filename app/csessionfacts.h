@@ -19,6 +19,7 @@ public:
         HearKeys,      // the pen's chords reach the program
         SendInput,     // clicks and slide-show keys reach other programs
         PictureScreen, // the frozen picture and the screenshot
+        KeepChords,    // the pen's chords reach no program
     };
 
     // The texts are source texts of the "CSessionFacts" context, translated when shown, so the
@@ -40,6 +41,8 @@ public:
         bool hearsReceiver = false;
         bool receiverReadable = true; // no receiver node refused us
         bool udevWatches = true;      // udev's device announcements can be received
+        // What becomes of the pen's chords.
+        IKeySource::Chords chords = IKeySource::Chords::ListenOnly;
         // Wayland: the device that sends keys and clicks ("uinput", "wlr-virtual-input",
         // "kde-fake-input"; empty when there is none) and where pictures come from.
         QString inputMechanism;

@@ -6,10 +6,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QQuickItem>
-#include <QQuickWidget>
 
 #include "app/capturenotice.h"
+#include "app/cchordsnotice.h"
 #include "app/ccommandline.h"
 #include "app/cinputnotice.h"
 #include "app/cqtsetup.h"
@@ -80,17 +79,6 @@ int quitRunningCopy(int& argc, char** argv) {
     return 1;
 }
 
-// The about panel names the session and its mechanisms; the pages that show it declare the
-// property.
-void showOnPages(QWidget* window, const QVariantMap& facts) {
-    const QList<QQuickWidget*> pages = window->findChildren<QQuickWidget*>();
-    for (QQuickWidget* page : pages) {
-        QQuickItem* root = page->rootObject();
-        if (root && root->property("platformFacts").isValid())
-            root->setProperty("platformFacts", facts);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -145,8 +133,11 @@ int main(int argc, char** argv) {
     // Read before the capture starts: the settings choose what the pen is heard from. A first
     // start speaks the language the terminal texts do.
     OrvoToolXmlClass::OrvoXmlRead(CCommandLine::userLocale());
-    CKeyboardHandler handler(QByteArray(), session.listener(OrvoToolXmlClass::ListenToReceiver,
-                                                            qgetenv("TAVRIO_LISTENER")));
+    const bool keepChords = OrvoToolXmlClass::KeepChords != 0;
+    CKeyboardHandler handler(QByteArray(),
+                             session.listener(OrvoToolXmlClass::ListenToReceiver,
+                                              qgetenv("TAVRIO_LISTENER"), keepChords),
+                             keepChords);
     session.watchDisplayLoss(handler);
     setupDockClickHandler(instance);
     QApplication::setQuitOnLastWindowClosed(false);
@@ -164,7 +155,7 @@ int main(int argc, char** argv) {
     window->SetKeyboardClass(&handler);
     window->setSession(session);
     window->setScreenGrabber(session.makeScreenGrabber());
-    showOnPages(window, session.aboutFacts());
+    window->setAboutFacts(session.aboutFacts());
     Window1 = window;
 
     CTrayIcon tray;
@@ -173,6 +164,7 @@ int main(int argc, char** argv) {
 
     window->show();
     const auto captureNotice = CaptureNotice::follow(session, handler, tray);
+    const auto chordsNotice = CChordsNotice::follow(handler);
     const auto inputNotice = factsShown ? nullptr : CInputNotice::showIfMissing(session);
     const int result = QApplication::exec();
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "bench/listenerbench.h"
+#include "bench/umockdevrerun.h"
 #include "input/ckeyboardhandler.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerthreads.h"
@@ -25,24 +26,9 @@
 // listener's cost while nothing happens. The receiver is simulated by umockdev, so the figures
 // include its terminal standing in for the node; the floor below measures that alone.
 
-namespace {
-
-// Runs this program again under umockdev's preload, which the simulated devices need.
-int underUmockdev(int argc, char** argv) {
-    std::vector<char*> arguments{const_cast<char*>("umockdev-wrapper")};
-    for (int i = 0; i < argc; ++i)
-        arguments.push_back(argv[i]);
-    arguments.push_back(nullptr);
-    ::execvp(arguments[0], arguments.data());
-    std::perror("umockdev-wrapper");
-    return 1;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    if (!qgetenv("LD_PRELOAD").contains("umockdev"))
-        return underUmockdev(argc, argv);
+    if (!underUmockdev())
+        return rerunUnderUmockdev(argc, argv);
     QCoreApplication app(argc, argv);
     const bool shortMode = app.arguments().contains(QStringLiteral("--short"));
     const int events = shortMode ? 400 : 4000;

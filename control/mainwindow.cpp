@@ -196,6 +196,8 @@ void MainWindow::SetKeyboardClass(CKeyboardHandler* handler) {
             &MainWindow::RecvKeboardMessage);
     connect(handler, &CKeyboardHandler::MysignalMouseMessage, this,
             &MainWindow::RecvGlobaleMouseMessage);
+    connect(handler, &CKeyboardHandler::chordsChanged, this, &MainWindow::pushChords);
+    pushChords();
 }
 
 void MainWindow::setSession(const CSession& session) {

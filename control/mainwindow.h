@@ -66,6 +66,10 @@ public:
     // what tells where it is then, when anything does.
     void setPointer(bool mayBeStale, IPointer* pointer);
 
+    // What the about panel names: the session and its mechanisms (CSession::aboutFacts()),
+    // given to the settings page whenever it is made.
+    void setAboutFacts(const QVariantMap& facts);
+
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
     static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
 
@@ -300,6 +304,7 @@ protected:
     QString autostartFolder;
     // Why the last change of the login entry failed, as the settings page tells it; 0 for none.
     int autostartProblem = 0;
+    QVariantMap aboutFacts;
 
     // ---- USB receiver ----
     USBWatcher* usbWatcher = nullptr;
@@ -332,6 +337,8 @@ private:
     void refreshConnectionLabel();
     // ---- Page protocol ----
     void setAutostart(const QString& value);
+    // The KeepChords switch and what becomes of the chords now, to the settings page.
+    void pushChords();
     // Brings AutoStart in line with our login entry (rewritten when this copy has moved).
     void refreshAutostart();
     void startLanguageTimer();

@@ -5,6 +5,7 @@
 
 #include "app/cautostartentry.h"
 #include "control/pagemessage.h"
+#include "input/ckeyboardhandler.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
@@ -121,7 +122,26 @@ void MainWindow::recvSwitchres(QString Pagename, QString var1, QString var2) {
         startLanguageTimer();
     } else if (Pagename == QLatin1String("set_autostart")) {
         setAutostart(var1);
+    } else if (Pagename == QLatin1String("set_keepchords")) {
+        Xml::KeepChords = var1 == QLatin1String("true") ? 1 : 0;
+        Xml::updateXmlField(Xml::filePath, QStringLiteral("KeepChords"),
+                            QString::number(Xml::KeepChords));
+        if (keyboardHandler)
+            keyboardHandler->setKeepChords(Xml::KeepChords == 1);
+        pushChords();
     }
+}
+
+void MainWindow::setAboutFacts(const QVariantMap& facts) {
+    aboutFacts = facts;
+    if (setPageRoot)
+        setPageRoot->setProperty("platformFacts", aboutFacts);
+}
+
+void MainWindow::pushChords() {
+    const auto chords =
+        keyboardHandler ? keyboardHandler->chords() : IKeySource::Chords::ListenOnly;
+    SetValue(setPageRoot, QStringLiteral("set_keepchords"), Xml::KeepChords, int(chords));
 }
 
 void MainWindow::startLanguageTimer() {
@@ -210,6 +230,9 @@ void MainWindow::Qml_Init() {
     SetValue(setPageRoot, QStringLiteral("set_language"), Xml::Language, 0);
     refreshAutostart();
     SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, autostartProblem);
+    pushChords();
+    if (setPageRoot)
+        setPageRoot->setProperty("platformFacts", aboutFacts);
 
     SetValue(mainPageRoot, ToolSwitch, 0, Xml::fbmousehave);
     SetValue(mainPageRoot, ToolSwitch, 1, Xml::fblaserhave);

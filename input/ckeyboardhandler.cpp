@@ -21,9 +21,11 @@ void reportFailure(CKeyboardHandler* handler, const char* text) {
 
 } // namespace
 
-CKeyboardHandler::CKeyboardHandler(const QByteArray& portName, Listener listener)
+CKeyboardHandler::CKeyboardHandler(const QByteArray& portName, Listener listener, bool keepChords)
     : m_portName(portName.isEmpty() ? IKeySource::defaultPortName() : portName)
-    , m_listener(listener) {
+    , m_listener(listener)
+    , m_keepChords(keepChords) {
+    qRegisterMetaType<IKeySource::Chords>("IKeySource::Chords");
     std::promise<CAnyKeyboardKiller> promise;
     std::future<CAnyKeyboardKiller> future = promise.get_future();
     listenerThread = std::thread([this, promise = std::move(promise)]() mutable {
@@ -34,6 +36,11 @@ CKeyboardHandler::CKeyboardHandler(const QByteArray& portName, Listener listener
     try {
         keyboardKiller = future.get();
         m_requests.Set(CMessagePort::CreateRemote(m_portName));
+        // The X server hands every program the chords too.
+        if (m_listener == Listener::XRecord)
+            m_chords = keepChords ? Chords::Unavailable : Chords::ListenOnly;
+        else
+            m_chords = m_startChords;
     } catch (const std::future_error&) {
         // The listener could not start and has reported why; the program runs on without
         // capture and without a stop handle.
@@ -70,7 +77,8 @@ void CKeyboardHandler::setMouseMotionWanted(bool wanted) {
 void CKeyboardHandler::run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHandler* handler) {
     try {
         const std::unique_ptr<IKeySource> source =
-            KeySources::open(handler->m_listener, std::move(promise), handler->m_portName);
+            KeySources::open(handler->m_listener, std::move(promise), handler->m_portName,
+                             handler->m_keepChords, &handler->m_startChords);
         connect(source.get(), &IKeySource::signalKeyboardMessage, handler,
                 &CKeyboardHandler::slotOnKeyboardMessage, Qt::QueuedConnection);
         connect(source.get(), &IKeySource::signalMouseMessage, handler,
@@ -79,6 +87,8 @@ void CKeyboardHandler::run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHa
                 &CKeyboardHandler::displayLost, Qt::QueuedConnection);
         connect(source.get(), &IKeySource::signalReceiverReadable, handler,
                 &CKeyboardHandler::slotOnReceiverReadable, Qt::QueuedConnection);
+        connect(source.get(), &IKeySource::signalChords, handler, &CKeyboardHandler::slotOnChords,
+                Qt::QueuedConnection);
         source->exec();
     } catch (const std::exception& e) {
         reportFailure(handler, e.what());
@@ -114,6 +124,24 @@ void CKeyboardHandler::slotOnMouseMessage(const CKeyboardMessage& message) {
 }
 
 void CKeyboardHandler::slotOnKeyboardException(const CKeyboardExceptionMessage&) {}
+
+void CKeyboardHandler::setKeepChords(bool keep) {
+    if (m_listener == Listener::Evdev) {
+        m_requests.SendRequest(IKeySource::keepChordsRequestId(keep), 1.0);
+        return;
+    }
+    // The X listener hears the chords whatever is set: listening only once that is asked for; to
+    // be kept, as found at start when that was asked for then, or else from the next start.
+    if (isListening())
+        slotOnChords(keep && m_keepChords ? Chords::Unavailable : Chords::ListenOnly);
+}
+
+void CKeyboardHandler::slotOnChords(IKeySource::Chords chords) {
+    if (chords == m_chords)
+        return;
+    m_chords = chords;
+    emit chordsChanged(chords);
+}
 
 void CKeyboardHandler::slotOnReceiverReadable(bool readable) {
     if (readable == m_receiverReadable)

@@ -21,10 +21,14 @@ public:
     // Where the pen is heard from (the session chooses).
     using Listener = IKeySource::Kind;
 
+    using Chords = IKeySource::Chords;
+
     // Returns once the listener reports every event (or has failed). portName chooses the stop
     // port; empty means the per-user default, other names let tests run listeners side by side.
+    // keepChords: whether the pen's chords are to be kept from the programs, which only the
+    // receiver's own nodes can do; the X listener hears them as every program does.
     explicit CKeyboardHandler(const QByteArray& portName = QByteArray(),
-                              Listener listener = Listener::XRecord);
+                              Listener listener = Listener::XRecord, bool keepChords = false);
     ~CKeyboardHandler() override;
 
     CKeyboardHandler(const CKeyboardHandler&) = delete;
@@ -44,6 +48,11 @@ public:
     Listener listener() const { return m_listener; }
     // False while a receiver node is there that this session may not read (evdev only).
     bool receiverReadable() const { return m_receiverReadable; }
+    // What becomes of the chords now.
+    Chords chords() const { return m_chords; }
+    // Keeps the chords from now on, or only listens; the receiver's nodes only (the X listener
+    // cannot keep them: it only says listening only when that is asked for).
+    void setKeepChords(bool keep);
 
     // Body of the listener thread.
     static void run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHandler* handler);
@@ -55,17 +64,22 @@ signals:
     // The X server has gone away and the listener has ended.
     void displayLost();
     void receiverReadableChanged(bool readable);
+    void chordsChanged(IKeySource::Chords chords);
 
 public slots:
     void slotOnKeyboardMessage(const CKeyboardMessage& message);
     void slotOnMouseMessage(const CKeyboardMessage& message);
     void slotOnKeyboardException(const CKeyboardExceptionMessage& message);
     void slotOnReceiverReadable(bool readable);
+    void slotOnChords(IKeySource::Chords chords);
 
 private:
     // Written before the thread starts and only read afterwards.
     const QByteArray m_portName;
     const Listener m_listener;
+    const bool m_keepChords;
+    // Set by the listener before it fulfils its promise.
+    Chords m_startChords = Chords::ListenOnly;
     std::thread listenerThread;
     CAnyKeyboardKiller keyboardKiller;
     // A second sending end of the stop port for the motion requests; the stop handle stays
@@ -73,6 +87,7 @@ private:
     CMessagePort m_requests;
     bool m_motionWanted = false;
     bool m_receiverReadable = true;
+    Chords m_chords = Chords::ListenOnly;
     // Motions taken since the listener was last told; keys taken in all.
     int m_motionsTaken = 0;
     unsigned m_keysTaken = 0;

@@ -129,7 +129,8 @@ bool CSession::isWaylandSession(const QProcessEnvironment& env) {
 }
 
 IKeySource::Kind CSession::chooseListener(bool waylandSession, int setting,
-                                          const QByteArray& environment) {
+                                          const QByteArray& environment, bool keepChords,
+                                          bool canKeepChords) {
     if (waylandSession)
         return IKeySource::Kind::Evdev;
     const QByteArray chosen = environment.trimmed().toLower();
@@ -137,7 +138,8 @@ IKeySource::Kind CSession::chooseListener(bool waylandSession, int setting,
         return IKeySource::Kind::Evdev;
     if (chosen == "xrecord")
         return IKeySource::Kind::XRecord;
-    return setting == 1 ? IKeySource::Kind::Evdev : IKeySource::Kind::XRecord;
+    return setting == 1 || (keepChords && canKeepChords) ? IKeySource::Kind::Evdev
+                                                         : IKeySource::Kind::XRecord;
 }
 
 CSession::CSession(const QProcessEnvironment& env)
@@ -192,8 +194,10 @@ QString CSession::displayName() const {
     return CX11Display::name();
 }
 
-IKeySource::Kind CSession::listener(int setting, const QByteArray& environment) const {
-    return chooseListener(isWayland(), setting, environment);
+IKeySource::Kind CSession::listener(int setting, const QByteArray& environment,
+                                    bool keepChords) const {
+    const bool canKeep = keepChords && !isWayland() && CKeyboardListenerEvdev::canKeepChords();
+    return chooseListener(isWayland(), setting, environment, keepChords, canKeep);
 }
 
 void CSession::watchDisplayLoss(CKeyboardHandler& handler) const {

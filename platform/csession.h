@@ -76,10 +76,12 @@ public:
     static bool isWaylandSession(const QProcessEnvironment& env);
     // The receiver's nodes in a Wayland session, where an X client hears only what is typed
     // into other X clients. In an X11 session XRecord, which needs no set-up, unless the
-    // setting (ListenToReceiver 1) asks for the receiver; the environment variable
-    // TAVRIO_LISTENER ("evdev" or "xrecord") decides over the setting there.
+    // setting (ListenToReceiver 1) asks for the receiver, or the chords are to be kept from
+    // the programs and canKeepChords says that the receiver's nodes can do so; the environment
+    // variable TAVRIO_LISTENER ("evdev" or "xrecord") decides over the settings there.
     static IKeySource::Kind chooseListener(bool waylandSession, int setting,
-                                           const QByteArray& environment);
+                                           const QByteArray& environment, bool keepChords = false,
+                                           bool canKeepChords = false);
 
     // This process's choice: its environment and, in a Wayland session, what the compositor
     // offers.
@@ -104,7 +106,10 @@ public:
     Reach displayReach() const;
     // The display the windows go to, as DISPLAY or WAYLAND_DISPLAY names it.
     QString displayName() const;
-    IKeySource::Kind listener(int setting, const QByteArray& environment) const;
+    // keepChords: the setting KeepChords; whether the receiver's nodes can keep them is found
+    // out here, in an X11 session only.
+    IKeySource::Kind listener(int setting, const QByteArray& environment,
+                              bool keepChords = false) const;
     // Ends the program cleanly once the X server under the windows or the listener is gone.
     void watchDisplayLoss(CKeyboardHandler& handler) const;
 

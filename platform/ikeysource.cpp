@@ -8,6 +8,8 @@ constexpr int kStopMessageId = 0;
 constexpr int kMotionOnMessageId = 1;
 constexpr int kMotionOffMessageId = 2;
 constexpr int kMotionTakenMessageId = 3;
+constexpr int kKeepChordsMessageId = 4;
+constexpr int kListenOnlyMessageId = 5;
 // Followed by the count of keys taken in its low 16 bits.
 constexpr int kKeyTakenMessageId = 0x10000;
 constexpr unsigned kKeyCountMask = 0xFFFF;
@@ -30,6 +32,10 @@ int IKeySource::motionRequestId(bool wanted) {
 
 int IKeySource::motionTakenId() {
     return kMotionTakenMessageId;
+}
+
+int IKeySource::keepChordsRequestId(bool keep) {
+    return keep ? kKeepChordsMessageId : kListenOnlyMessageId;
 }
 
 int IKeySource::keyTakenId(unsigned taken) {

@@ -20,6 +20,17 @@ public:
     // input nodes, which hear only the receiver.
     enum class Kind { XRecord, Evdev };
 
+    // Whether the pen's chords stay the pen's (the receiver's nodes read exclusively, everything
+    // else they send handed on to the desktop) or also reach the program in front, and why.
+    enum class Chords {
+        Kept,
+        ListenOnly,  // the setting asks to listen only
+        Unavailable, // the receiver's nodes or /dev/uinput may not be opened (no udev rules)
+        HandOnLost,  // a hand-on could not be written: listening since
+        Taken,       // another program reads the receiver exclusively
+    };
+    Q_ENUM(Chords)
+
     // Name of the stop port's socket file in the user's private runtime folder.
     static const char* const PORT_NAME;
     static QByteArray defaultPortName();
@@ -36,6 +47,8 @@ public:
     // Whether msgid is such a report, and its count.
     static bool isKeyTaken(int msgid, unsigned* taken);
     static constexpr int kKeyTakenBatch = 32;
+    // That the chords are to be kept from now on, or only listened to (the receiver's nodes).
+    static int keepChordsRequestId(bool keep);
 
     // What the stop handle holds: the sending end of the stop port.
     class CKiller {
@@ -63,4 +76,6 @@ signals:
     // Whether every receiver node that is there could be opened; sent when that changes (it is
     // true at start).
     void signalReceiverReadable(bool readable);
+    // Sent when what becomes of the chords changes.
+    void signalChords(IKeySource::Chords chords);
 };

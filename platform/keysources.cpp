@@ -6,10 +6,12 @@
 namespace KeySources {
 
 std::unique_ptr<IKeySource> open(IKeySource::Kind kind, std::promise<CAnyKeyboardKiller> promise,
-                                 const QByteArray& portName) {
+                                 const QByteArray& portName, bool keepChords,
+                                 IKeySource::Chords* chords) {
     switch (kind) {
     case IKeySource::Kind::Evdev:
-        return std::make_unique<CKeyboardListenerEvdev>(std::move(promise), portName);
+        return std::make_unique<CKeyboardListenerEvdev>(std::move(promise), portName, keepChords,
+                                                        chords);
     case IKeySource::Kind::XRecord:
         break;
     }

@@ -54,6 +54,7 @@ int OrvoToolXmlClass::Key3P;
 int OrvoToolXmlClass::Key4C;
 int OrvoToolXmlClass::Key4P;
 int OrvoToolXmlClass::ListenToReceiver;
+int OrvoToolXmlClass::KeepChords;
 bool OrvoToolXmlClass::ifirstRun;
 QString OrvoToolXmlClass::filePath;
 void (*OrvoToolXmlClass::beforeCommitHook)(QSaveFile& file) = nullptr;
@@ -98,6 +99,7 @@ const IntSetting kIntSettings[] = {
     {"fbspothave", &OrvoToolXmlClass::fbspothave},
     {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
     {"ListenToReceiver", &OrvoToolXmlClass::ListenToReceiver},
+    {"KeepChords", &OrvoToolXmlClass::KeepChords},
 };
 
 enum class FileState { Missing, Unusable, Broken, Usable };
@@ -403,6 +405,7 @@ void OrvoToolXmlClass::resetToDefaults() {
     Key4C = 4;
     Key4P = 2;
     ListenToReceiver = 0;
+    KeepChords = 1;
     ifirstRun = false;
     filePath = QStringLiteral("");
 }

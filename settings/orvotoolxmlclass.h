@@ -42,6 +42,9 @@ public:
     // 1: the pen is heard from its receiver's own input nodes in an X11 session too (a Wayland
     // session always does so).
     static int ListenToReceiver;
+    // 1: the pen's chords are kept from the programs where the receiver's nodes and /dev/uinput
+    // can be opened (the receiver read exclusively, everything else handed on); 0: listen only.
+    static int KeepChords;
     static bool ifirstRun;
     static QString filePath;
 

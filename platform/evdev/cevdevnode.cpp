@@ -1,5 +1,6 @@
 #include "platform/evdev/cevdevnode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -34,6 +35,7 @@ CEvdevNode::CEvdevNode(std::string syspath, const std::string& devnode, Changes*
 }
 
 CEvdevNode::~CEvdevNode() {
+    stopHandOn();
     if (m_fd >= 0)
         ::close(m_fd);
 }
@@ -42,11 +44,86 @@ bool CEvdevNode::resync(Changes* changes) {
     unsigned char bits[(KEY_CNT + 7) / 8] = {};
     if (::ioctl(m_fd, EVIOCGKEY(sizeof(bits)), bits) < 0)
         return false;
-    m_keys.resync(CEvdevKeyState::fromBits(bits, sizeof(bits)), changes);
+    const CEvdevKeyState::Keys held = CEvdevKeyState::fromBits(bits, sizeof(bits));
+    m_keys.resync(held, changes);
+    if (m_grabbed)
+        m_filter.resync(held, &m_out);
     return true;
 }
 
+bool CEvdevNode::startHandOn(Clock::time_point now) {
+    if (m_handOn)
+        return true;
+    m_handOn = CEvdevHandOn::create(m_fd);
+    if (!m_handOn)
+        return false;
+    m_grabDue = now + kHandOnSettle;
+    return true;
+}
+
+void CEvdevNode::stopHandOn() {
+    if (m_grabbed) {
+        m_filter.releaseAll(&m_out);
+        handOn();
+        ::ioctl(m_fd, EVIOCGRAB, 0);
+        m_grabbed = false;
+    }
+    m_out.clear();
+    m_filter = CChordFilter();
+    m_handOn.reset();
+    m_grabDue = Clock::time_point::max();
+    m_grabRefused = false;
+}
+
+void CEvdevNode::tryGrab(Clock::time_point now) {
+    if (::ioctl(m_fd, EVIOCGRAB, 1) != 0) {
+        // Another program has the node to itself; asked again a while later.
+        m_grabRefused = errno == EBUSY;
+        m_grabDue = now + std::chrono::seconds(1);
+        return;
+    }
+    m_grabRefused = false;
+    // A key that went down since the last read reached the desktop: its release must too.
+    unsigned char bits[(KEY_CNT + 7) / 8] = {};
+    if (::ioctl(m_fd, EVIOCGKEY(sizeof(bits)), bits) >= 0 &&
+        CEvdevKeyState::fromBits(bits, sizeof(bits)).any()) {
+        ::ioctl(m_fd, EVIOCGRAB, 0);
+        return;
+    }
+    m_grabbed = true;
+    m_filter = CChordFilter();
+}
+
+bool CEvdevNode::handOn() {
+    if (m_out.empty())
+        return true;
+    const bool sent = !m_handOn || m_handOn->send(m_out);
+    m_out.clear();
+    return sent;
+}
+
+bool CEvdevNode::flushHeldBack() {
+    m_filter.flush(&m_out);
+    return handOn();
+}
+
+bool CEvdevNode::tick(Clock::time_point now) {
+    if (now >= m_filter.deadline())
+        m_filter.flush(&m_out);
+    const bool sent = handOn();
+    if (m_handOn && !m_grabbed && now >= m_grabDue && m_drained && m_keys.held().none())
+        tryGrab(now);
+    return sent;
+}
+
+CEvdevNode::Clock::time_point CEvdevNode::deadline() const {
+    // A grab waits for a quiet node: until then the node's own events wake the listener.
+    const bool grabWaits = m_handOn && !m_grabbed && m_drained && m_keys.held().none();
+    return std::min(m_filter.deadline(), grabWaits ? m_grabDue : Clock::time_point::max());
+}
+
 CEvdevNode::Read CEvdevNode::read(Changes* changes, Clock::time_point now) {
+    m_drained = false;
     if (now - m_secondStart >= std::chrono::seconds(1)) {
         m_secondStart = now;
         m_eventsThisSecond = 0;
@@ -57,8 +134,10 @@ CEvdevNode::Read CEvdevNode::read(Changes* changes, Clock::time_point now) {
         const ssize_t n = ::read(m_fd, buffer + m_partialBytes, sizeof(buffer) - m_partialBytes);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && errno == EAGAIN)
+        if (n < 0 && errno == EAGAIN) {
+            m_drained = true;
             return Read::Drained;
+        }
         // ENODEV once the device is gone; an end of file from a stream standing in for it.
         if (n <= 0)
             return Read::Gone;
@@ -67,6 +146,8 @@ CEvdevNode::Read CEvdevNode::read(Changes* changes, Clock::time_point now) {
         for (std::size_t offset = 0; offset < whole; offset += sizeof(input_event)) {
             input_event event;
             std::memcpy(&event, buffer + offset, sizeof(event));
+            if (m_grabbed)
+                m_filter.feed(event, now, &m_out);
             if (m_keys.feed(event, changes))
                 resync(changes);
         }
@@ -80,6 +161,7 @@ CEvdevNode::Read CEvdevNode::read(Changes* changes, Clock::time_point now) {
 }
 
 void CEvdevNode::close(Changes* changes) {
+    stopHandOn();
     m_keys.releaseAll(changes);
     if (m_fd >= 0)
         ::close(m_fd);

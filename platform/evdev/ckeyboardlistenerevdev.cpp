@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <libudev.h>
 
@@ -17,6 +20,8 @@
 namespace {
 
 constexpr const char* kSubsystem = "input";
+// The udev rule of ours that gives the user at the seat the receiver's nodes.
+constexpr const char* kReceiverRule = "70-tavrio-receiver.rules";
 constexpr int kXKeycodeOffset = 8;
 // X keycodes end here: the buttons and the keys beyond have none, and an X session reports
 // them as no key either.
@@ -24,6 +29,16 @@ constexpr int kLastXKeycode = 255;
 
 bool startsWith(const char* text, const char* prefix) {
     return text != nullptr && std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+// Opened as the listener would open it: access() would answer for the real user, not for the
+// rights this process has.
+bool canOpen(const char* devnode) {
+    const int fd = ::open(devnode, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -37,7 +52,10 @@ void CKeyboardListenerEvdev::UdevUnref::operator()(udev_monitor* m) const {
 }
 
 CKeyboardListenerEvdev::CKeyboardListenerEvdev(std::promise<CAnyKeyboardKiller> promise,
-                                               const QByteArray& portName) {
+                                               const QByteArray& portName, bool keepChords,
+                                               Chords* chords)
+    : m_keep(keepChords)
+    , m_handOnAvailable(keepChords && CEvdevHandOn::available()) {
     messagePort.Set(CMessagePort::CreateLocal(portName));
     if (!messagePort)
         throw std::runtime_error("Failed to create messagePort");
@@ -72,6 +90,9 @@ CKeyboardListenerEvdev::CKeyboardListenerEvdev(std::promise<CAnyKeyboardKiller> 
         }
         udev_enumerate_unref(enumerate);
     }
+    m_reportedChords = this->chords();
+    if (chords)
+        *chords = m_reportedChords;
     promise.set_value(CAnyKeyboardKiller::make(CKiller(std::move(remote))));
 }
 
@@ -86,6 +107,43 @@ bool CKeyboardListenerEvdev::udevWatches() {
     if (u)
         udev_unref(u);
     return watches;
+}
+
+std::vector<std::string> CKeyboardListenerEvdev::udevRuleFolders() {
+    return {"/etc/udev/rules.d", "/run/udev/rules.d", "/usr/local/lib/udev/rules.d",
+            "/usr/lib/udev/rules.d", "/lib/udev/rules.d"};
+}
+
+bool CKeyboardListenerEvdev::canKeepChords(const std::vector<std::string>& ruleFolders) {
+    if (!CEvdevHandOn::available())
+        return false;
+    udev* u = udev_new();
+    udev_enumerate* enumerate = u ? udev_enumerate_new(u) : nullptr;
+    bool readable = u != nullptr;
+    bool plugged = false;
+    if (enumerate) {
+        udev_enumerate_add_match_subsystem(enumerate, kSubsystem);
+        udev_enumerate_add_match_sysname(enumerate, "event*");
+        udev_enumerate_scan_devices(enumerate);
+        udev_list_entry* entry = nullptr;
+        udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
+            udev_device* device = udev_device_new_from_syspath(u, udev_list_entry_get_name(entry));
+            if (device && isReceiverNode(device)) {
+                plugged = true;
+                readable = readable && canOpen(udev_device_get_devnode(device));
+            }
+            if (device)
+                udev_device_unref(device);
+        }
+        udev_enumerate_unref(enumerate);
+    }
+    if (u)
+        udev_unref(u);
+    if (plugged || !readable)
+        return readable;
+    return std::any_of(ruleFolders.begin(), ruleFolders.end(), [](const std::string& folder) {
+        return ::access((folder + '/' + kReceiverRule).c_str(), F_OK) == 0;
+    });
 }
 
 bool CKeyboardListenerEvdev::isReceiverNode(udev_device* device) {
@@ -107,6 +165,7 @@ int CKeyboardListenerEvdev::exec() {
         emit signalKeyboardMessage(message);
     m_early = {};
     ReportReadable();
+    ReportChords();
 
     std::vector<pollfd> fds;
     std::vector<std::string> gone;
@@ -116,7 +175,7 @@ int CKeyboardListenerEvdev::exec() {
         fds.push_back({udev_monitor_get_fd(m_monitor.get()), POLLIN, 0});
         for (const auto& node : m_nodes)
             fds.push_back({node->fd(), POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (::poll(fds.data(), fds.size(), Timeout()) < 0) {
             if (errno == EINTR)
                 continue;
             throw std::runtime_error("Listener poll failed, errno " + std::to_string(errno));
@@ -127,10 +186,20 @@ int CKeyboardListenerEvdev::exec() {
         gone.clear();
         CEvdevNode::Changes changes;
         const auto now = CEvdevNode::Clock::now();
+        bool sent = true;
         for (std::size_t i = 0; i < m_nodes.size(); ++i) {
             if (fds[i + 2].revents == 0)
                 continue;
             const CEvdevNode::Read read = m_nodes[i]->read(&changes, now);
+            // What is handed on leaves before anything else is done with it; a press on one node
+            // of the receiver first sends on what another holds back, which it decides.
+            if (m_nodes[i]->takePressHandedOn()) {
+                for (const auto& other : m_nodes) {
+                    if (other != m_nodes[i])
+                        sent = other->flushHeldBack() && sent;
+                }
+            }
+            sent = m_nodes[i]->handOn() && sent;
             if (read == CEvdevNode::Read::Floods)
                 qWarning("%s sends more events than a receiver can; it is no longer read",
                          m_nodes[i]->syspath().c_str());
@@ -140,11 +209,17 @@ int CKeyboardListenerEvdev::exec() {
                  (fds[i + 2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0))
                 gone.push_back(m_nodes[i]->syspath());
         }
+        const auto later = CEvdevNode::Clock::now();
+        for (const auto& node : m_nodes)
+            sent = node->tick(later) && sent;
+        if (!sent)
+            FallBack();
         Report(changes);
         for (const std::string& syspath : gone)
             CloseNode(syspath);
         if ((fds[1].revents & POLLIN) != 0)
             ReadMonitor();
+        ReportChords();
     }
     m_running = false;
     return 0;
@@ -171,10 +246,13 @@ void CKeyboardListenerEvdev::OpenNode(udev_device* device) {
             m_unreadable.insert(syspath);
     } else {
         m_unreadable.erase(syspath);
+        if (m_keep && !m_lost)
+            StartHandOn(*node);
         m_nodes.push_back(std::move(node));
         Report(changes);
     }
     ReportReadable();
+    ReportChords();
 }
 
 void CKeyboardListenerEvdev::CloseNode(const std::string& syspath) {
@@ -187,7 +265,9 @@ void CKeyboardListenerEvdev::CloseNode(const std::string& syspath) {
         Report(releases);
     }
     m_unreadable.erase(syspath);
+    m_handOnRefused.erase(syspath);
     ReportReadable();
+    ReportChords();
 }
 
 void CKeyboardListenerEvdev::ReadMonitor() {
@@ -231,8 +311,74 @@ bool CKeyboardListenerEvdev::MessagePortCallback() {
     while (messagePort.ReceiveRequest(&msgid)) {
         if (msgid == stopRequestId())
             stop = true;
+        else if (msgid == keepChordsRequestId(true) || msgid == keepChordsRequestId(false))
+            KeepChords(msgid == keepChordsRequestId(true));
     }
+    ReportChords();
     return stop;
+}
+
+void CKeyboardListenerEvdev::StartHandOn(CEvdevNode& node) {
+    const bool made = node.startHandOn(CEvdevNode::Clock::now());
+    if (made)
+        m_handOnRefused.erase(node.syspath());
+    else
+        m_handOnRefused.insert(node.syspath());
+    // The udev rule may have come since the start, or gone.
+    m_handOnAvailable = made || CEvdevHandOn::available();
+}
+
+void CKeyboardListenerEvdev::KeepChords(bool keep) {
+    if (keep == m_keep && !m_lost)
+        return;
+    m_keep = keep;
+    m_lost = false;
+    m_handOnRefused.clear();
+    m_handOnAvailable = keep && CEvdevHandOn::available();
+    for (const auto& node : m_nodes) {
+        if (keep)
+            StartHandOn(*node);
+        else
+            node->stopHandOn();
+    }
+}
+
+void CKeyboardListenerEvdev::FallBack() {
+    qWarning("The receiver's hand-on device could not be written: the receiver is only listened "
+             "to from now on, and the pen's chords reach the program in front");
+    for (const auto& node : m_nodes)
+        node->stopHandOn();
+    m_lost = true;
+}
+
+IKeySource::Chords CKeyboardListenerEvdev::chords() const {
+    if (!m_keep)
+        return Chords::ListenOnly;
+    if (m_lost)
+        return Chords::HandOnLost;
+    if (!m_handOnAvailable || !m_unreadable.empty() || !m_handOnRefused.empty())
+        return Chords::Unavailable;
+    const bool taken = std::any_of(m_nodes.begin(), m_nodes.end(),
+                                   [](const auto& node) { return node->grabRefused(); });
+    return taken ? Chords::Taken : Chords::Kept;
+}
+
+void CKeyboardListenerEvdev::ReportChords() {
+    const Chords now = chords();
+    if (!m_running || now == m_reportedChords)
+        return;
+    m_reportedChords = now;
+    emit signalChords(now);
+}
+
+int CKeyboardListenerEvdev::Timeout() const {
+    auto due = CEvdevNode::Clock::time_point::max();
+    for (const auto& node : m_nodes)
+        due = std::min(due, node->deadline());
+    if (due == CEvdevNode::Clock::time_point::max())
+        return -1;
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - CEvdevNode::Clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(wait.count(), 0));
 }
 
 void CKeyboardListenerEvdev::Report(const CEvdevNode::Changes& changes) {

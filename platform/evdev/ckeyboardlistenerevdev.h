@@ -18,10 +18,16 @@ struct udev;
 struct udev_device;
 struct udev_monitor;
 
-// Listen-only capture of the pen's keys from its receiver's own input nodes (evdev), so the pen
-// is heard in every session, a Wayland one included, while the desktop goes on getting each
-// event. Only the receiver is heard, never the user's keyboard, and no pointer motion is
-// reported. Keys are reported in the macOS numbering, as the X listener reports them.
+// Capture of the pen's keys from its receiver's own input nodes (evdev), so the pen is heard in
+// every session, a Wayland one included. Only the receiver is heard, never the user's keyboard,
+// and no pointer motion is reported. Keys are reported in the macOS numbering, as the X listener
+// reports them.
+//
+// Keeping the chords, each node is read exclusively and everything it sends but the pen's chords
+// goes on at once through a hand-on device of its own (CEvdevNode, CChordFilter), on this thread,
+// whatever the GUI thread does. A hand-on that cannot be written ends every grab at once and
+// the listener only listens from then on, as it does when the chords are not to be kept: the
+// desktop then goes on getting each event, chords included.
 //
 // The receiver's nodes are found through udev: the event nodes whose USB device has the
 // receiver's ids, checked again at every change. They are opened when the listener starts and
@@ -34,17 +40,28 @@ public:
     // Opens the stop port and the watch on udev, then the receiver's nodes that are there, and
     // fulfils promise with the stop handle. Throws std::runtime_error when the port or udev
     // cannot be had; whatever was made is freed again.
+    // keepChords: whether the chords are kept from the start; *chords, when given, is what
+    // becomes of them, set before the promise is.
     explicit CKeyboardListenerEvdev(std::promise<CAnyKeyboardKiller> promise,
-                                    const QByteArray& portName = defaultPortName());
+                                    const QByteArray& portName = defaultPortName(),
+                                    bool keepChords = false, Chords* chords = nullptr);
     ~CKeyboardListenerEvdev() override;
 
     // Reports the receiver's keys until a stop request of this user arrives; returns 0. Motion
-    // requests are taken and ignored. Waits in one poll() without a timeout.
+    // requests are taken and ignored. Waits in one poll(), with a timeout only while a hold-back
+    // or a grab is due.
     int exec() override;
 
     // Whether udev's announcements of devices can be received, without which no receiver is
     // ever found.
     static bool udevWatches();
+    // Whether the chords can be kept now: /dev/uinput opens, and the receiver's nodes may be
+    // read. With a receiver plugged in, each of its nodes must be readable; with none, the udev
+    // rule that makes them readable must be in one of ruleFolders (udev's own by default), or a
+    // receiver plugged in later could not be heard at all where RECORD would have heard it.
+    static bool canKeepChords(const std::vector<std::string>& ruleFolders = udevRuleFolders());
+    // The folders udev reads its rules from.
+    static std::vector<std::string> udevRuleFolders();
     // Whether device is an event node of the pen's receiver.
     static bool isReceiverNode(udev_device* device);
 
@@ -66,6 +83,15 @@ private:
     bool MessagePortCallback();
     void Report(const CEvdevNode::Changes& changes);
     void ReportReadable();
+    // Starts handing on through node, or knows why it cannot.
+    void StartHandOn(CEvdevNode& node);
+    void KeepChords(bool keep);
+    // A hand-on could not be written: every grab ends, and the listener only listens from now.
+    void FallBack();
+    Chords chords() const;
+    void ReportChords();
+    // Until when poll() may wait, in milliseconds; -1 without end.
+    int Timeout() const;
 
     CMessagePort messagePort;
     std::unique_ptr<udev, UdevUnref> m_udev;
@@ -78,4 +104,10 @@ private:
     std::vector<CKeyboardMessage> m_early;
     bool m_running = false;
     bool m_reportedReadable = true;
+    bool m_keep = false;
+    bool m_handOnAvailable = false;
+    bool m_lost = false;
+    // Receiver nodes by syspath for which no hand-on device could be made.
+    std::set<std::string> m_handOnRefused;
+    Chords m_reportedChords = Chords::ListenOnly;
 };

@@ -9,6 +9,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/evdev/inputevent.h"
+
 namespace {
 
 // The name the desktop shows for the device (input settings, libinput list-devices).
@@ -58,11 +60,7 @@ CUInputInjector::~CUInputInjector() {
 }
 
 void CUInputInjector::queue(int type, int code, int value) {
-    input_event event{};
-    event.type = static_cast<__u16>(type);
-    event.code = static_cast<__u16>(code);
-    event.value = value;
-    m_batch.push_back(event);
+    m_batch.push_back(inputEvent(type, code, value));
 }
 
 void CUInputInjector::emitCode(int code, bool down) {

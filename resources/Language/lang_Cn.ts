@@ -28,6 +28,17 @@
     </message>
 </context>
 <context>
+    <name>CChordsNotice</name>
+    <message>
+        <source>笔的组合键现在也会传给前台的程序：接收器的事件无法再经由 /dev/uinput 转发，因此 Tavrio 已放开接收器，只在一旁收听。重新启动 Tavrio 后组合键会再次只归笔所用。</source>
+        <translation>笔的组合键现在也会传给前台的程序：接收器的事件无法再经由 /dev/uinput 转发，因此 Tavrio 已放开接收器，只在一旁收听。重新启动 Tavrio 后组合键会再次只归笔所用。</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>CCommandLine</name>
     <message>
         <source>用法：tavrio [选项]</source>
@@ -208,10 +219,6 @@
         <translation>由 X 服务器直接提供</translation>
     </message>
     <message>
-        <source>由接收器自己的输入设备提供（只读取，不独占）</source>
-        <translation>由接收器自己的输入设备提供（只读取，不独占）</translation>
-    </message>
-    <message>
         <source>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</source>
         <translation>接收器已插入，但此会话无权读取：请安装 tavrio 软件包的 udev 规则，然后重新插入接收器</translation>
     </message>
@@ -258,6 +265,34 @@
     <message>
         <source>由 Tavrio 的 GNOME Shell 扩展提供</source>
         <translation>由 Tavrio 的 GNOME Shell 扩展提供</translation>
+    </message>
+    <message>
+        <source>由接收器自己的输入设备提供</source>
+        <translation>由接收器自己的输入设备提供</translation>
+    </message>
+    <message>
+        <source>组合键只归笔所用</source>
+        <translation>组合键只归笔所用</translation>
+    </message>
+    <message>
+        <source>独占读取接收器：组合键不传给任何程序，其余按键和指针照常转发</source>
+        <translation>独占读取接收器：组合键不传给任何程序，其余按键和指针照常转发</translation>
+    </message>
+    <message>
+        <source>按设置只收听：组合键也会传给前台的程序</source>
+        <translation>按设置只收听：组合键也会传给前台的程序</translation>
+    </message>
+    <message>
+        <source>组合键也会传给前台的程序：请安装 tavrio 软件包的 udev 规则，然后重新启动</source>
+        <translation>组合键也会传给前台的程序：请安装 tavrio 软件包的 udev 规则，然后重新启动</translation>
+    </message>
+    <message>
+        <source>转发设备无法写入：组合键也会传给前台的程序，请重新启动 Tavrio</source>
+        <translation>转发设备无法写入：组合键也会传给前台的程序，请重新启动 Tavrio</translation>
+    </message>
+    <message>
+        <source>另一个程序独占了接收器：组合键也会传给前台的程序</source>
+        <translation>另一个程序独占了接收器：组合键也会传给前台的程序</translation>
     </message>
 </context>
 <context>
@@ -867,6 +902,42 @@
     <message>
         <source>© 2026 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
         <translation>© 2026 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</translation>
+    </message>
+    <message>
+        <source>Tavrio 独占读取接收器：笔的组合键不会传给任何程序，接收器的其他按键和指针照常使用。</source>
+        <translation>Tavrio 独占读取接收器：笔的组合键不会传给任何程序，接收器的其他按键和指针照常使用。</translation>
+    </message>
+    <message>
+        <source>下次启动 Tavrio 时生效。</source>
+        <translation>下次启动 Tavrio 时生效。</translation>
+    </message>
+    <message>
+        <source>只收听：笔的组合键也会传给前台的程序。</source>
+        <translation>只收听：笔的组合键也会传给前台的程序。</translation>
+    </message>
+    <message>
+        <source>笔的组合键也会传给前台的程序：此会话无权读取接收器或打开 /dev/uinput。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules 和 70-tavrio-uinput.rules），然后重新启动 Tavrio。</source>
+        <translation>笔的组合键也会传给前台的程序：此会话无权读取接收器或打开 /dev/uinput。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules 和 70-tavrio-uinput.rules），然后重新启动 Tavrio。</translation>
+    </message>
+    <message>
+        <source>笔的组合键也会传给前台的程序：接收器的事件无法再经由 /dev/uinput 转发。重新启动 Tavrio 后会再次保留组合键。</source>
+        <translation>笔的组合键也会传给前台的程序：接收器的事件无法再经由 /dev/uinput 转发。重新启动 Tavrio 后会再次保留组合键。</translation>
+    </message>
+    <message>
+        <source>笔的组合键也会传给前台的程序：另一个程序独占了接收器。</source>
+        <translation>笔的组合键也会传给前台的程序：另一个程序独占了接收器。</translation>
+    </message>
+    <message>
+        <source>笔的组合键：只归笔所用（独占读取接收器，其余转发）</source>
+        <translation>笔的组合键：只归笔所用（独占读取接收器，其余转发）</translation>
+    </message>
+    <message>
+        <source>笔的组合键：也会传给前台的程序（只收听）</source>
+        <translation>笔的组合键：也会传给前台的程序（只收听）</translation>
+    </message>
+    <message>
+        <source>笔的组合键只归笔所用</source>
+        <translation>笔的组合键只归笔所用</translation>
     </message>
 </context>
 <context>

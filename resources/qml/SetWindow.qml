@@ -3,9 +3,10 @@ import QtQuick.Window 2.15
 import QtQuick.Controls 1.4 as Legacy
 import "artwork.js" as Artwork
 
-// Settings page: interface language, start at login, the about panel, and a way to quit the
-// program for desktops without a tray. Choices go to the controller as named messages; the
-// controller pushes the stored values back through setvalue().
+// Settings page: interface language, start at login, whether the pen's chords are kept from the
+// programs, the about panel, and a way to quit the program for desktops without a tray. Choices
+// go to the controller as named messages; the controller pushes the stored values back through
+// setvalue().
 Rectangle {
     id: root
     width: 999
@@ -16,6 +17,10 @@ Rectangle {
     // The session the program found at start and what it uses there (wayland, desktop, xwayland,
     // input, pictures); empty until the program fills it in.
     property var platformFacts: ({})
+    // What becomes of the pen's chords now (IKeySource::Chords): 0 kept from the programs, 1
+    // listened to only, as set, 2 also reaching programs for lack of the udev rules, 3 the same
+    // since the hand-on could not be written, 4 the same as another program has the receiver.
+    property int chords: 1
 
     signal qmlSetWin(string pagename, string var1, string var2)
     signal qmlSignal(int x, int y, int statrx, int starty)
@@ -46,6 +51,27 @@ Rectangle {
                                                 .arg(facts.pictures)
     }
 
+    // Under the switch: what is in force, and what to do when it is not what was asked for.
+    function chordsLine(keep, chords) {
+        if (chords === 0)
+            return qsTr("Tavrio 独占读取接收器：笔的组合键不会传给任何程序，接收器的其他按键和指针照常使用。")
+        if (chords === 1)
+            return keep ? qsTr("下次启动 Tavrio 时生效。")
+                        : qsTr("只收听：笔的组合键也会传给前台的程序。")
+        if (chords === 2)
+            return qsTr("笔的组合键也会传给前台的程序：此会话无权读取接收器或打开 /dev/uinput。请安装 tavrio 软件包（或用 cmake --install 安装 udev 规则 70-tavrio-receiver.rules 和 70-tavrio-uinput.rules），然后重新启动 Tavrio。")
+        if (chords === 3)
+            return qsTr("笔的组合键也会传给前台的程序：接收器的事件无法再经由 /dev/uinput 转发。重新启动 Tavrio 后会再次保留组合键。")
+        return qsTr("笔的组合键也会传给前台的程序：另一个程序独占了接收器。")
+    }
+
+    function chordsFact(facts, chords) {
+        if (facts.wayland === undefined)
+            return ""
+        return chords === 0 ? qsTr("笔的组合键：只归笔所用（独占读取接收器，其余转发）")
+                            : qsTr("笔的组合键：也会传给前台的程序（只收听）")
+    }
+
     function setvalue(id1, var1, var2) {
         var name = String(id1)
         if (name === "set_language") {
@@ -56,6 +82,10 @@ Rectangle {
             autoStartSwitch.myChecked = !isNaN(on) && on !== 0
             var problem = Number(var2)
             autoStartProblem.problem = isNaN(problem) ? 0 : problem
+        } else if (name === "set_keepchords") {
+            keepChordsSwitch.myChecked = Number(var1) === 1
+            var chords = Number(var2)
+            root.chords = isNaN(chords) ? 1 : chords
         }
     }
 
@@ -194,61 +224,14 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
         }
 
-        // Shows what the controller reports, not the click: only the push after the login
-        // entry was written or removed changes myChecked.
-        Rectangle {
+        // Only the push after the login entry was written or removed changes it.
+        ToggleSwitch {
             id: autoStartSwitch
             objectName: "autoStartSwitch"
             x: 770
             y: 230
-            width: 38
-            height: 20
-            radius: height / 2
-            color: myChecked ? "#FFCC0D" : "#1C1C1C"
-
-            property bool myChecked: false
-
-            function toggle() {
-                root.qmlSetWin("set_autostart", myChecked ? "false" : "true", "0")
-            }
-
-            activeFocusOnTab: true
-            Keys.onSpacePressed: toggle()
-            Keys.onReturnPressed: toggle()
-            Keys.onEnterPressed: toggle()
-            Accessible.role: Accessible.CheckBox
-            Accessible.name: qsTr("开机自启动")
-            Accessible.checkable: true
-            Accessible.checked: myChecked
-            Accessible.onToggleAction: toggle()
-            Accessible.onPressAction: toggle()
-
-            FocusRing {
-                radius: height / 2
-            }
-
-            Rectangle {
-                id: knob
-                y: 1
-                x: autoStartSwitch.myChecked ? autoStartSwitch.width - width - 1 : 1
-                width: 18
-                height: 18
-                radius: width / 2
-                color: autoStartSwitch.myChecked ? "#FFFFFF" : "#606060"
-
-                Behavior on x {
-                    NumberAnimation {
-                        duration: 120
-                        easing.type: Easing.OutCubic
-                    }
-                }
-            }
-
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: autoStartSwitch.toggle()
-            }
+            accessibleName: qsTr("开机自启动")
+            onToggled: root.qmlSetWin("set_autostart", myChecked ? "false" : "true", "0")
         }
 
         // Why the switch did not follow the last click: 1 the program's path cannot go into a
@@ -268,6 +251,41 @@ Rectangle {
             font.family: "Arial"
             font.pixelSize: 12
             color: "#FF8A8A"
+            wrapMode: Text.Wrap
+        }
+
+        Text {
+            x: 340
+            y: 320
+            width: 400
+            height: 25
+            text: qsTr("笔的组合键只归笔所用")
+            font.family: "Arial"
+            font.pixelSize: 13
+            color: "#FFFFFF"
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        ToggleSwitch {
+            id: keepChordsSwitch
+            objectName: "keepChordsSwitch"
+            x: 770
+            y: 322
+            myChecked: true
+            accessibleName: qsTr("笔的组合键只归笔所用")
+            onToggled: root.qmlSetWin("set_keepchords", myChecked ? "false" : "true", "0")
+        }
+
+        // Grey while the chords are as asked, red with what to do when they cannot be.
+        Text {
+            objectName: "chordsText"
+            x: 340
+            y: 352
+            width: 475
+            text: root.chordsLine(keepChordsSwitch.myChecked, root.chords)
+            font.family: "Arial"
+            font.pixelSize: 12
+            color: root.chords >= 2 ? "#FF8A8A" : "#A6A6A6"
             wrapMode: Text.Wrap
         }
     }
@@ -337,6 +355,20 @@ Rectangle {
             width: 600
             height: 20
             text: root.mechanismLine(root.platformFacts)
+            font.family: "Arial"
+            font.pixelSize: 12
+            color: "#A6A6A6"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Text {
+            objectName: "chordsFactText"
+            x: 344
+            y: 374
+            width: 600
+            height: 20
+            text: root.chordsFact(root.platformFacts, root.chords)
             font.family: "Arial"
             font.pixelSize: 12
             color: "#A6A6A6"

@@ -39,6 +39,7 @@ private slots:
     void chooseListener_data();
     void chooseListener();
     void causesOnRealServers();
+    void xListenerCannotKeepChords();
     void noticeAndTooltip_data();
     void noticeAndTooltip();
     void noticeShowsEachNewCause();
@@ -105,30 +106,46 @@ void TestCaptureX11::chooseListener_data() {
     QTest::addColumn<bool>("wayland");
     QTest::addColumn<int>("setting");
     QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<bool>("keepChords");    // the setting KeepChords
+    QTest::addColumn<bool>("canKeepChords"); // the receiver's nodes and /dev/uinput may be had
     QTest::addColumn<Listener>("listener");
-    QTest::newRow("X11 as it comes") << false << 0 << QByteArray() << Listener::XRecord;
-    QTest::newRow("X11, the setting") << false << 1 << QByteArray() << Listener::Evdev;
-    QTest::newRow("X11, the variable") << false << 0 << QByteArray("evdev") << Listener::Evdev;
+    QTest::newRow("X11 as it comes")
+        << false << 0 << QByteArray() << false << false << Listener::XRecord;
+    QTest::newRow("X11, the setting")
+        << false << 1 << QByteArray() << false << false << Listener::Evdev;
+    QTest::newRow("X11, the variable")
+        << false << 0 << QByteArray("evdev") << false << false << Listener::Evdev;
     QTest::newRow("X11, the variable over the setting")
-        << false << 1 << QByteArray("xrecord") << Listener::XRecord;
+        << false << 1 << QByteArray("xrecord") << false << false << Listener::XRecord;
     QTest::newRow("X11, the variable in capitals")
-        << false << 0 << QByteArray(" EVDEV\n") << Listener::Evdev;
+        << false << 0 << QByteArray(" EVDEV\n") << false << false << Listener::Evdev;
     QTest::newRow("X11, an unknown value leaves the setting")
-        << false << 1 << QByteArray("libinput") << Listener::Evdev;
+        << false << 1 << QByteArray("libinput") << false << false << Listener::Evdev;
     QTest::newRow("X11, setting neither 0 nor 1")
-        << false << 2 << QByteArray() << Listener::XRecord;
-    QTest::newRow("Wayland") << true << 0 << QByteArray() << Listener::Evdev;
+        << false << 2 << QByteArray() << false << false << Listener::XRecord;
+    QTest::newRow("X11, chords kept where the nodes can")
+        << false << 0 << QByteArray() << true << true << Listener::Evdev;
+    QTest::newRow("X11, chords to be kept where the nodes cannot")
+        << false << 0 << QByteArray() << true << false << Listener::XRecord;
+    QTest::newRow("X11, chords to be kept, the variable asks for RECORD")
+        << false << 0 << QByteArray("xrecord") << true << true << Listener::XRecord;
+    QTest::newRow("X11, listening only where the nodes could keep them")
+        << false << 0 << QByteArray() << false << true << Listener::XRecord;
+    QTest::newRow("Wayland") << true << 0 << QByteArray() << false << false << Listener::Evdev;
     // XRecord would hear only the X clients there, never a presentation of the desktop's own.
     QTest::newRow("Wayland, the variable asks for XRecord")
-        << true << 0 << QByteArray("xrecord") << Listener::Evdev;
+        << true << 0 << QByteArray("xrecord") << false << false << Listener::Evdev;
 }
 
 void TestCaptureX11::chooseListener() {
     QFETCH(bool, wayland);
     QFETCH(int, setting);
     QFETCH(QByteArray, environment);
+    QFETCH(bool, keepChords);
+    QFETCH(bool, canKeepChords);
     QFETCH(Listener, listener);
-    QCOMPARE(CSession::chooseListener(wayland, setting, environment), listener);
+    QCOMPARE(CSession::chooseListener(wayland, setting, environment, keepChords, canKeepChords),
+             listener);
 }
 
 void TestCaptureX11::causesOnRealServers() {
@@ -162,6 +179,27 @@ void TestCaptureX11::causesOnRealServers() {
     }
     qputenv("DISPLAY", ours);
     QVERIFY(!CX11Display::hasExtension(nullptr, "RECORD"));
+}
+
+// The X server hands every program the chords: asked to keep them, the X listener says it
+// cannot, and switched to listening only, that it only listens.
+void TestCaptureX11::xListenerCannotKeepChords() {
+    using Chords = IKeySource::Chords;
+    CKeyboardHandler handler(kPort, Listener::XRecord, true);
+    QVERIFY(handler.isListening());
+    QCOMPARE(handler.chords(), Chords::Unavailable);
+    QSignalSpy changes(&handler, &CKeyboardHandler::chordsChanged);
+    handler.setKeepChords(false);
+    QCOMPARE(handler.chords(), Chords::ListenOnly);
+    handler.setKeepChords(true);
+    QCOMPARE(handler.chords(), Chords::Unavailable);
+    QCOMPARE(changes.size(), 2);
+    // Started to listen only, it keeps them no sooner than the next start.
+    handler.stopAndWait();
+    CKeyboardHandler listening(kPort, Listener::XRecord, false);
+    QVERIFY(listening.isListening());
+    listening.setKeepChords(true);
+    QCOMPARE(listening.chords(), Chords::ListenOnly);
 }
 
 void TestCaptureX11::noticeAndTooltip_data() {

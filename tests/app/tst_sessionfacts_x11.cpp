@@ -27,6 +27,7 @@ Session session(bool wayland, bool listening, bool records, bool fakes) {
     s.listening = listening;
     s.serverRecords = records;
     s.serverFakesInput = fakes;
+    s.chords = IKeySource::Chords::Kept;
     return s;
 }
 
@@ -59,6 +60,8 @@ private slots:
     void initTestCase();
     void facts_data();
     void facts();
+    void chords_data();
+    void chords();
     void probe_data();
     void probe();
     void dialogPictures_data();
@@ -77,12 +80,12 @@ void TestSessionFactsX11::initTestCase() {
 
 void TestSessionFactsX11::facts_data() {
     QTest::addColumn<Session>("session");
-    QTest::addColumn<QString>("marks"); // keys, input, screen
+    QTest::addColumn<QString>("marks"); // keys, input, screen, and chords while listening
     QTest::addColumn<QString>("keysDetail");
     QTest::addColumn<QString>("inputDetail");
     QTest::addColumn<QString>("screenDetail");
 
-    QTest::newRow("X11 with everything") << session(false, true, true, true) << "+++"
+    QTest::newRow("X11 with everything") << session(false, true, true, true) << "++++"
                                          << "RECORD 扩展提供"
                                          << "XTEST 扩展提供"
                                          << "X 服务器直接提供";
@@ -95,24 +98,24 @@ void TestSessionFactsX11::facts_data() {
                                           << "另一个 Tavrio"
                                           << "XTEST 扩展提供"
                                           << "X 服务器直接提供";
-    QTest::newRow("no XTEST") << session(false, true, true, false) << "+-+"
+    QTest::newRow("no XTEST") << session(false, true, true, false) << "+-++"
                               << "RECORD 扩展提供"
                               << "缺少 XTEST"
                               << "X 服务器直接提供";
     // Xwayland has both extensions, and the capture starts, yet hears only X clients.
-    QTest::newRow("Wayland") << session(true, true, true, true) << "---"
+    QTest::newRow("Wayland") << session(true, true, true, true) << "---+"
                              << "TAVRIO_LISTENER=xrecord"
                              << "安装 uinput 规则"
                              << "画面是黑的";
     // In a Wayland session the keys come from the receiver's nodes.
     Session receiver = session(true, true, true, true);
     receiver.hearsReceiver = true;
-    QTest::newRow("Wayland, receiver heard") << receiver << "+--"
+    QTest::newRow("Wayland, receiver heard") << receiver << "+--+"
                                              << "接收器自己的输入设备"
                                              << "安装 uinput 规则"
                                              << "画面是黑的";
     receiver.receiverReadable = false;
-    QTest::newRow("Wayland, receiver not readable") << receiver << "---"
+    QTest::newRow("Wayland, receiver not readable") << receiver << "---+"
                                                     << "udev 规则"
                                                     << "安装 uinput 规则"
                                                     << "画面是黑的";
@@ -129,19 +132,19 @@ void TestSessionFactsX11::facts_data() {
     sway.hearsReceiver = true;
     sway.inputMechanism = QStringLiteral("uinput");
     sway.grabber = CSession::Grabber::WlrScreencopy;
-    QTest::newRow("sway with the uinput rule") << sway << "+++"
+    QTest::newRow("sway with the uinput rule") << sway << "++++"
                                                << "接收器自己的输入设备"
                                                << "/dev/uinput"
                                                << "wlr-screencopy";
     sway.inputMechanism = QStringLiteral("wlr-virtual-input");
-    QTest::newRow("sway without the uinput rule") << sway << "+++"
+    QTest::newRow("sway without the uinput rule") << sway << "++++"
                                                   << "接收器自己的输入设备"
                                                   << "虚拟键盘和指针"
                                                   << "wlr-screencopy";
     Session kde = sway;
     kde.inputMechanism = QStringLiteral("kde-fake-input");
     kde.grabber = CSession::Grabber::KWinThenPortal;
-    QTest::newRow("KDE without the uinput rule") << kde << "+++"
+    QTest::newRow("KDE without the uinput rule") << kde << "++++"
                                                  << "接收器自己的输入设备"
                                                  << "KWin 的模拟输入"
                                                  << "KWin 的截屏接口";
@@ -150,12 +153,12 @@ void TestSessionFactsX11::facts_data() {
     Session gnome = sway;
     gnome.inputMechanism.clear();
     gnome.grabber = CSession::Grabber::Portal;
-    QTest::newRow("GNOME without the uinput rule") << gnome << "+-+"
+    QTest::newRow("GNOME without the uinput rule") << gnome << "+-++"
                                                    << "接收器自己的输入设备"
                                                    << "安装 uinput 规则"
                                                    << "选择“允许”";
     gnome.receiverReadable = false;
-    QTest::newRow("GNOME, receiver not readable") << gnome << "--+"
+    QTest::newRow("GNOME, receiver not readable") << gnome << "--++"
                                                   << "udev 规则"
                                                   << "安装 uinput 规则"
                                                   << "桌面门户";
@@ -184,6 +187,50 @@ void TestSessionFactsX11::facts() {
     QCOMPARE(first.value("need").toString(), QStringLiteral("keys"));
     QCOMPARE(first.value("met").toBool(), marks[0] == '+');
     QCOMPARE(first.value("detail").toString(), QString::fromUtf8(list[0].detail));
+    if (list.size() > 3)
+        QCOMPARE(list[3].need, CSessionFacts::Need::KeepChords);
+}
+
+void TestSessionFactsX11::chords_data() {
+    using Chords = IKeySource::Chords;
+    QTest::addColumn<bool>("wayland");
+    QTest::addColumn<int>("chords");
+    QTest::addColumn<bool>("met");
+    QTest::addColumn<QString>("detail");
+    for (bool wayland : {false, true}) {
+        const char* session = wayland ? "Wayland" : "X11";
+        QTest::addRow("%s, kept", session) << wayland << int(Chords::Kept) << true << "独占读取";
+        // As the user chose.
+        QTest::addRow("%s, listened to as set", session)
+            << wayland << int(Chords::ListenOnly) << true << "按设置只收听";
+        QTest::addRow("%s, without the udev rules", session)
+            << wayland << int(Chords::Unavailable) << false << "udev 规则";
+        QTest::addRow("%s, hand-on lost", session)
+            << wayland << int(Chords::HandOnLost) << false << "无法写入";
+        QTest::addRow("%s, another program has the receiver", session)
+            << wayland << int(Chords::Taken) << false << "另一个程序";
+    }
+}
+
+// The row of the chords says which way is in force, and what to do where it is not the kept
+// one and the user did not choose so.
+void TestSessionFactsX11::chords() {
+    QFETCH(bool, wayland);
+    QFETCH(int, chords);
+    QFETCH(bool, met);
+    QFETCH(QString, detail);
+    Session s = session(wayland, true, true, true);
+    s.hearsReceiver = wayland;
+    s.inputMechanism = QStringLiteral("uinput");
+    s.grabber = wayland ? CSession::Grabber::WlrScreencopy : CSession::Grabber::X11;
+    s.chords = IKeySource::Chords(chords);
+    const CSessionFacts facts = CSessionFacts::of(s);
+    QCOMPARE(int(facts.facts().size()), 4);
+    const CSessionFacts::Fact& row = facts.facts().back();
+    QCOMPARE(row.need, CSessionFacts::Need::KeepChords);
+    QCOMPARE(row.met, met);
+    QCOMPARE(facts.allMet(), met);
+    QVERIFY2(QString::fromUtf8(row.detail).contains(detail), row.detail);
 }
 
 void TestSessionFactsX11::probe_data() {
@@ -256,13 +303,16 @@ void TestSessionFactsX11::dialogPictures() {
     found.serverRecords = CX11Display::hasExtension(display, "RECORD");
     found.serverFakesInput = CX11Display::hasExtension(display, "XTEST");
     XCloseDisplay(display);
+    // Kept where the receiver's nodes are heard, which the udev rules allow; where they are not
+    // (RECORD, or no rules), the chords reach programs too.
+    found.chords = desktopMechanisms ? IKeySource::Chords::Kept : IKeySource::Chords::Unavailable;
     if (desktopMechanisms) {
         found.hearsReceiver = true;
         found.inputMechanism = QStringLiteral("wlr-virtual-input");
         found.grabber = CSession::Grabber::WlrScreencopy;
     }
     const CSessionFacts facts = CSessionFacts::of(found);
-    QCOMPARE(facts.allMet(), !wayland || desktopMechanisms);
+    QCOMPARE(facts.allMet(), desktopMechanisms);
 
     OrvoToolXmlClass::Language = language;
     PrivacyprivilegesWindow dialog(facts);

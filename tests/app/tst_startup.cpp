@@ -49,10 +49,12 @@ void clickPage(PrivacyprivilegesWindow& w, QPoint pos) {
 const QPoint kTickBox(20 + 70, 256 + 8);
 const QPoint kConfirm(386 + 44, 248 + 16);
 
-// An X11 session that gives the pen everything.
+// An X11 session that gives the pen everything: the receiver's nodes read, its chords kept.
 CSessionFacts x11Facts() {
     CSessionFacts::Session session;
     session.listening = session.serverRecords = session.serverFakesInput = true;
+    session.hearsReceiver = true;
+    session.chords = IKeySource::Chords::Kept;
     return CSessionFacts::of(session);
 }
 
@@ -216,13 +218,18 @@ void TestStartup::dialogShowsTheSessionFacts_data() {
     QTest::addColumn<QString>("marks");    // + met, - missing
     QTest::addColumn<QString>("note");
 
-    QTest::newRow("X11") << false << QStringList{"Hear the pen's keys",
-                                                 "Provided by the X server's RECORD extension",
-                                                 "Send clicks and keys",
-                                                 "Provided by the X server's XTEST extension",
-                                                 "Picture the screen",
-                                                 "Provided by the X server directly"}
-                         << "+++"
+    QTest::newRow("X11") << false
+                         << QStringList{"Hear the pen's keys",
+                                        "Provided by the receiver's own input devices",
+                                        "Send clicks and keys",
+                                        "Provided by the X server's XTEST extension",
+                                        "Picture the screen",
+                                        "Provided by the X server directly",
+                                        "Chords kept to the pen",
+                                        "The receiver is read exclusively: no program "
+                                        "gets its chords; its other keys and pointer go "
+                                        "on as usual"}
+                         << "++++"
                          << "All set: the pen works in this session.";
     QTest::newRow("Wayland")
         << true

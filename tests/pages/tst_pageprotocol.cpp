@@ -495,7 +495,8 @@ void TestPageProtocol::initialPushOrder() {
              QStringList({"2:81:0", "3:82:0", "4:83:0", "5:84:0", "6:85:0", "7:86:0", "18:11:0",
                           "18:22:1", "18:33:0", "18:44:1", "18:55:0", "19:2:0", "20:/x:0", "21:0:1",
                           "21:1:0", "21:2:1", "21:3:0", "22:1:0"}));
-    QCOMPARE(set.pushes, QStringList({"set_language:0:0", "set_autostart:1:0"}));
+    QCOMPARE(set.pushes,
+             QStringList({"set_language:0:0", "set_autostart:1:0", "set_keepchords:1:1"}));
 }
 
 void TestPageProtocol::languageSwitchRepeatsPushOnce() {

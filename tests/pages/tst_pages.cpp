@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "control/mainwindow.h"
+#include "platform/ikeysource.h"
 #include "overlays/promptwindow.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/recordingpage.h"
@@ -103,6 +104,8 @@ private slots:
     void tabVisitsEveryControlWithARing();
     void escapeGoesBackOrHides_data();
     void escapeGoesBackOrHides();
+    void aboutPanelNamesTheSessionAndTheChords();
+    void chordsSwitchStoresTheSetting();
 
 private:
     QString element(const QString& name) const;
@@ -494,6 +497,44 @@ void TestPages::escapeGoesBackOrHides() {
     QCOMPARE(marker->property("checked").toBool(), false);
     if (!hides)
         QVERIFY(w.mainPage()->isVisible());
+}
+
+// The session's facts reach the settings page however late it is made, and the chords' line
+// follows what becomes of them.
+void TestPages::aboutPanelNamesTheSessionAndTheChords() {
+    TestWindow w;
+    w.setAboutFacts({{"wayland", true},
+                     {"desktop", "sway"},
+                     {"xwayland", true},
+                     {"input", "uinput"},
+                     {"pictures", "wlr-screencopy"}});
+    QQuickWidget* page = w.setPage();
+    QVERIFY(showsText(page, QStringLiteral("会话：Wayland（sway），窗口经由 Xwayland")));
+    QVERIFY(showsText(page, QStringLiteral("笔的组合键：也会传给前台的程序（只收听）")));
+    MainWindow::SetValue(w.setPageRoot, QStringLiteral("set_keepchords"), 1,
+                         int(IKeySource::Chords::Kept));
+    QVERIFY(showsText(page, QStringLiteral("笔的组合键：只归笔所用（独占读取接收器，其余转发）")));
+    QVERIFY(showsText(page, QStringLiteral("Tavrio 独占读取接收器：笔的组合键不会传给任何程序，"
+                                           "接收器的其他按键和指针照常使用。")));
+}
+
+// The switch asks, the setting is stored, and the page shows what the controller pushes back.
+void TestPages::chordsSwitchStoresTheSetting() {
+    TestWindow w;
+    QQuickItem* toggle = findItem(w.setPage()->rootObject(), [](QQuickItem* item) {
+        return item->objectName() == QLatin1String("keepChordsSwitch");
+    });
+    QVERIFY(toggle);
+    QVERIFY(toggle->property("myChecked").toBool());
+    QVERIFY(QMetaObject::invokeMethod(toggle, "toggled"));
+    QCOMPARE(Xml::KeepChords, 0);
+    QCOMPARE(element(QStringLiteral("KeepChords")), QStringLiteral("0"));
+    QVERIFY(!toggle->property("myChecked").toBool());
+    QVERIFY(showsText(w.setPage(), QStringLiteral("只收听：笔的组合键也会传给前台的程序。")));
+    QVERIFY(QMetaObject::invokeMethod(toggle, "toggled"));
+    QCOMPARE(Xml::KeepChords, 1);
+    // Without a listener that keeps them, the way in force stays as it was until it changes.
+    QVERIFY(showsText(w.setPage(), QStringLiteral("下次启动 Tavrio 时生效。")));
 }
 
 QTEST_MAIN(TestPages)

@@ -65,6 +65,9 @@ QImage TestPagesX11::shoot(int language, const QString& page) {
     Xml::resetToDefaults();
     Xml::Language = language;
     TestWindow w;
+    // What the about panel names, as an X11 session's start-up finds it.
+    w.setAboutFacts(
+        {{"wayland", false}, {"input", "xtest"}, {"pictures", "x11"}, {"windows", "ewmh"}});
     w.move(0, 0);
     w.show();
     if (!QTest::qWaitForWindowExposed(&w) || !w.mainPageRoot)

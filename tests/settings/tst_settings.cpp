@@ -79,6 +79,7 @@ QVariantMap compileTimeDefaults() {
             {"Key4C", 4},
             {"Key4P", 2},
             {"ListenToReceiver", 0},
+            {"KeepChords", 1},
             {"ifirstRun", false}};
 }
 
@@ -119,6 +120,7 @@ QVariantMap record() {
             {"Key4C", Record::Key4C},
             {"Key4P", Record::Key4P},
             {"ListenToReceiver", Record::ListenToReceiver},
+            {"KeepChords", Record::KeepChords},
             {"ifirstRun", Record::ifirstRun}};
 }
 
@@ -173,6 +175,8 @@ Elements shippedSettings() {
             {"fblaserhave", "1"},
             {"fbspothave", "1"},
             {"fbmaghave", "1"},
+            // The pen's chords kept from the programs where they can be.
+            {"KeepChords", "1"},
             {"", ""}};
 }
 
@@ -539,6 +543,11 @@ void TestSettings::readChoosesAndLoadsFile_data() {
         << int(Plain) << receiver << none
         << QVariantMap{{"ListenToReceiver", 1}, {"ifirstRun", true}} << int(AppFile) << receiver
         << none;
+
+    const QByteArray listenOnly = xmlFile(inSetting("<KeepChords>0</KeepChords>"));
+    QTest::newRow("listening only read")
+        << int(Plain) << listenOnly << none << QVariantMap{{"KeepChords", 0}, {"ifirstRun", true}}
+        << int(AppFile) << listenOnly << none;
 
     for (const char* firstRun : {"", R"( FirstRun="0")", R"( FirstRun="yes")"}) {
         const QByteArray file = xmlFile(inSetting("<Language>0</Language>"), firstRun);

@@ -7,7 +7,11 @@
 #include <QX11Info>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
+#include <utility>
+
+#include <linux/input.h>
 
 #include "platform/evdev/cevdevcodeinjector.h"
 #include "support/desktopsession.h"
@@ -59,6 +63,7 @@ DesktopApp::~DesktopApp() {
         if (!m_app.waitForFinished(kWait))
             m_app.kill();
     }
+    m_bed->setUInputSink({});
 }
 
 void DesktopApp::start(const DesktopSession& session, QByteArray* said,
@@ -91,22 +96,73 @@ void DesktopApp::start(const DesktopSession& session, QByteArray* said,
     *said = m_app.readAllStandardError();
 }
 
+void DesktopApp::handOnThroughSession(DesktopSession& session) {
+    m_session = &session;
+    m_bed->addUInput();
+    m_bed->setUInputSink([this](std::size_t device, const input_event& e) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (e.type == EV_KEY && e.value != 2) {
+            m_lines << QStringLiteral("%1 %2 %3")
+                           .arg(e.code >= BTN_MISC ? "button" : "key")
+                           .arg(e.code)
+                           .arg(e.value);
+        } else if (e.type == EV_REL && (e.code == REL_X || e.code == REL_Y)) {
+            (e.code == REL_X ? m_motion[device].rx() : m_motion[device].ry()) += e.value;
+        } else if (e.type == EV_SYN && e.code == SYN_REPORT && !m_motion[device].isNull()) {
+            m_lines
+                << QStringLiteral("rel %1 %2").arg(m_motion[device].x()).arg(m_motion[device].y());
+            m_motion[device] = QPoint();
+        }
+    });
+    QObject::connect(&m_passOn, &QTimer::timeout, [this] { passOn(); });
+    m_passOn.start(5);
+}
+
+void DesktopApp::passOn() {
+    QStringList lines;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        lines = std::exchange(m_lines, {});
+    }
+    if (!lines.isEmpty() && !m_session->send(lines))
+        qWarning("the session took not: %s", qPrintable(lines.join(", ")));
+}
+
+bool DesktopApp::receiverGrabbed() {
+    return std::all_of(m_receiver.nodes.begin(), m_receiver.nodes.end(),
+                       [this](const EvdevTestbed::Node& node) { return m_bed->grabbed(node); });
+}
+
+void DesktopApp::key(int code, int value) {
+    m_bed->key(m_receiver.keys(), code, value);
+    if (m_session && !m_bed->grabbed(m_receiver.keys()) && value != 2)
+        m_session->send({QStringLiteral("key %1 %2").arg(code).arg(value)});
+}
+
+void DesktopApp::tap(int code) {
+    key(code, 1);
+    key(code, 0);
+}
+
 void DesktopApp::chord(PenChords::Key press) {
     std::vector<int> codes = kChordKeys;
     codes.push_back(code(press));
-    m_bed->chord(m_receiver.keys(), codes);
+    for (int c : codes)
+        key(c, 1);
+    for (auto c = codes.rbegin(); c != codes.rend(); ++c)
+        key(*c, 0);
 }
 
 void DesktopApp::holdKeyTwo() {
     for (int code : kChordKeys)
-        m_bed->key(m_receiver.keys(), code, 1);
-    m_bed->key(m_receiver.keys(), code(PenChords::Key2LongStart), 1);
+        key(code, 1);
+    key(code(PenChords::Key2LongStart), 1);
 }
 
 void DesktopApp::letGoKeyTwo() {
-    m_bed->key(m_receiver.keys(), code(PenChords::Key2LongStart), 0);
+    key(code(PenChords::Key2LongStart), 0);
     for (auto code = kChordKeys.rbegin(); code != kChordKeys.rend(); ++code)
-        m_bed->key(m_receiver.keys(), *code, 0);
+        key(*code, 0);
     chord(PenChords::Key2LongEnd);
 }
 

@@ -5,7 +5,9 @@
 #include "umockdev/evdevtestbed.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <QColor>
@@ -13,6 +15,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "support/appsandbox.h"
@@ -53,6 +56,17 @@ public:
 
     // Before start(): runs that installed binary where it is, instead of a copy of the build's.
     void runInstalled(const QString& binary) { m_installed = binary; }
+    // Before start(): the kernel's part in the session, as far as the tests need it. /dev/uinput
+    // is simulated and what the program's devices send goes on to the session's virtual input;
+    // what the receiver sends reaches the session too while no opening of the program holds
+    // its node's grab, as the receiver's own events reach a desktop.
+    void handOnThroughSession(DesktopSession& session);
+    // Whether the program holds the grab of every node of the receiver.
+    bool receiverGrabbed();
+    // What the program's devices made on /dev/uinput were sent (handOnThroughSession).
+    std::vector<EvdevTestbed::VirtualDevice> virtualDevices() { return m_bed->virtualDevices(); }
+    // A key of the receiver's, pressed and let go, as it sends an ordinary key.
+    void tap(int code);
     // Starts the program in the session; its start-up windows come and go (seen() is called
     // while its window shows), and *said is what it wrote at start. Fails the current test when
     // it does not get that far.
@@ -81,8 +95,20 @@ public:
     QProcess& process() { return m_app; }
 
 private:
+    // One key of the receiver, as it sends it.
+    void key(int code, int value);
+    // What the program's devices sent, on to the session (on the GUI thread).
+    void passOn();
+
     std::unique_ptr<EvdevTestbed> m_bed;
     EvdevTestbed::Device m_receiver;
+    DesktopSession* m_session = nullptr;
+    QTimer m_passOn;
+    // Filled on umockdev's thread: the session's lines for what the program's devices sent, and
+    // the motion of each device since its last report.
+    std::mutex m_lock;
+    QStringList m_lines;
+    std::map<std::size_t, QPoint> m_motion;
     AppSandbox m_sandbox;
     QString m_installed;
     QProcess m_app;

@@ -3,6 +3,8 @@
 // GLib first: Qt's "signals" keyword would break its headers.
 #include <umockdev.h>
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,12 +18,22 @@
 
 // Simulated USB keyboards with evdev nodes, for the key listener that reads them: umockdev
 // stands in for sysfs, udev's announcements and the nodes, so no kernel device and no root is
-// needed. The process must run under umockdev's preload (umockdev-wrapper). One per process.
+// needed; and, when asked, for /dev/uinput. The process must run under umockdev's preload
+// (umockdev-wrapper); programs it starts inherit the simulation. One per process.
+//
+// What umockdev gives and what it does not: every ioctl and every write on a simulated node
+// reaches this process with the opening it came through (its client), and a client's
+// connection ends when that opening is closed, also when the process that made it dies. So the
+// grab (EVIOCGRAB) is kept here as the kernel keeps it, per opening, ended with it; and uinput's
+// requests and writes are recorded per opening, as the devices made. What umockdev does not do
+// is the kernel's part: a grab keeps nothing from anyone (a terminal stands for each node, and
+// its one reader gets everything), no device made on uinput appears anywhere, nothing is let go
+// when one goes, and events carry no time. Tests say what the desktop would get instead.
 class EvdevTestbed {
 public:
-    // Answered: the nodes answer EVIOCGKEY with the keys set held and log every request. Left
-    // to the terminal that stands in for a node, ioctls fail and reads go straight to it, as
-    // fast as the simulation goes.
+    // Answered: the nodes answer EVIOCGKEY with the keys set held, tell their name, ids, event
+    // types and codes, keep the grab, and log every request. Left to the terminal that stands
+    // in for a node, ioctls fail and reads go straight to it, as fast as the simulation goes.
     enum class Ioctls { Answered, Unanswered };
 
     explicit EvdevTestbed(Ioctls ioctls = Ioctls::Answered);
@@ -76,20 +88,67 @@ public:
     int openCount(const Node& node) const;
     // Gives the node mode 0 (nobody may open it without overriding access checks) or 0600.
     void setReadable(const Node& node, bool readable);
+    // The same for any node of the simulation ("/dev/uinput").
+    void setOpenable(const QByteArray& devnode, bool openable);
+    // Whether an opening of the node holds its grab.
+    bool grabbed(const Node& node);
+
+    // A device made on the simulated /dev/uinput: what it was made as and what it was sent.
+    struct VirtualDevice {
+        QByteArray name;
+        input_id id{};
+        // Event types offered, and their codes by type.
+        std::set<int> types;
+        std::map<int, std::set<int>> codes;
+        bool made = false;      // UI_DEV_CREATE
+        bool destroyed = false; // UI_DEV_DESTROY
+        bool open = true;       // its opening is still there
+        std::vector<input_event> events;
+        // The keys its events leave held.
+        std::set<int> held() const;
+    };
+    // /dev/uinput, answered here (once, before it is wanted).
+    void addUInput();
+    // The devices made on it, in the order they were opened.
+    std::vector<VirtualDevice> virtualDevices();
+    // From now on, writes fail with ENODEV, as to a device that has gone.
+    void failUInputWrites(bool fail);
+    // Called on umockdev's thread with every event written to a device made, with the device's
+    // number in virtualDevices().
+    void setUInputSink(std::function<void(std::size_t, const input_event&)> sink);
 
 private:
     struct NodeState {
         std::set<int> held;
         std::vector<unsigned long> requests;
+        bool keyboard = true;
+        quint16 vendor = 0, product = 0;
+        // The opening that holds the grab, if any.
+        UMockdevIoctlClient* grab = nullptr;
+    };
+    struct UInputClient {
+        UMockdevIoctlClient* client = nullptr;
+        VirtualDevice device;
     };
     static gboolean onIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
+    static gboolean onUInputIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client,
+                                  void* self);
+    static gboolean onUInputWrite(UMockdevIoctlBase* handler, UMockdevIoctlClient* client,
+                                  void* self);
+    // Answers what the node tells of itself; false for a request it does not know.
+    bool answerIdentity(UMockdevIoctlClient* client, unsigned long request, const NodeState& node);
+    UInputClient& uinputClient(UMockdevIoctlClient* client);
     void write(const Node& node, const std::vector<input_event>& events);
-    // The terminal the node stands on, e.g. "/dev/pts/3".
-    QByteArray terminal(const Node& node) const;
+    // The terminal or file the node stands on, e.g. "/dev/pts/3".
+    QByteArray terminal(const QByteArray& devnode) const;
 
     UMockdevTestbed* m_bed = nullptr;
     UMockdevIoctlBase* m_ioctl = nullptr;
+    UMockdevIoctlBase* m_uinput = nullptr;
     // Answered on umockdev's own thread.
     std::mutex m_mutex;
     std::map<QByteArray, NodeState> m_nodes;
+    std::vector<UInputClient> m_uinputClients;
+    bool m_failWrites = false;
+    std::function<void(std::size_t, const input_event&)> m_sink;
 };

@@ -2,25 +2,39 @@
 #include "umockdev/evdevtestbed.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/input.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include "app/capturenotice.h"
+#include "app/cchordsnotice.h"
 #include "platform/csession.h"
 #include "app/ccapturestatus.h"
 #include "app/ctrayicon.h"
 #include "control/mainwindow.h"
 #include "device/usbwatcher.h"
 #include "input/ckeyboardhandler.h"
+#include "input/keycodemap.h"
+#include "input/penchords.h"
+#include "platform/evdev/cevdevcodeinjector.h"
+#include "platform/evdev/cevdevnode.h"
+#include "platform/evdev/ckeyboardlistenerevdev.h"
 #include "platform/ipc/cmessageport.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
@@ -30,7 +44,9 @@
 using ListenerKeys::keyText;
 using ListenerKeys::kSentinelMac;
 using Cause = CCaptureStatus::Cause;
+using Chords = IKeySource::Chords;
 using Node = EvdevTestbed::Node;
+using VirtualDevice = EvdevTestbed::VirtualDevice;
 
 namespace {
 
@@ -67,6 +83,61 @@ public:
 };
 
 const std::vector<int> kChordKeys{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT};
+
+// Makes this program a listener that keeps the chords and prints every key it hears, for the
+// test that kills it.
+constexpr char kListenerChild[] = "--keeping-listener";
+
+// One event the receiver sends, as a report of its own.
+struct Stroke {
+    int node = 0; // 0 the keyboard, 1 the mouse
+    int type = EV_KEY;
+    int code = 0;
+    int value = 0;
+};
+using Strokes = QList<Stroke>;
+
+Strokes chord(PenChords::Key letter, int repeats = 0) {
+    const int code = CEvdevCodeInjector::linuxFromMac(letter);
+    Strokes strokes;
+    for (int modifier : kChordKeys)
+        strokes << Stroke{0, EV_KEY, modifier, 1};
+    strokes << Stroke{0, EV_KEY, code, 1};
+    for (int i = 0; i < repeats; ++i)
+        strokes << Stroke{0, EV_KEY, code, 2};
+    strokes << Stroke{0, EV_KEY, code, 0};
+    for (auto modifier = kChordKeys.rbegin(); modifier != kChordKeys.rend(); ++modifier)
+        strokes << Stroke{0, EV_KEY, *modifier, 0};
+    return strokes;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Strokes)
+
+namespace {
+
+// What a hand-on device was sent: "s" a scan code, "k30:1" a key, "r0:5" a relative axis, "|"
+// the end of a report.
+QString sentText(const VirtualDevice& device) {
+    QStringList sent;
+    for (const input_event& e : device.events) {
+        if (e.type == EV_SYN && e.code == SYN_REPORT)
+            sent << QStringLiteral("|");
+        else if (e.type == EV_MSC && e.code == MSC_SCAN)
+            sent << QStringLiteral("s");
+        else if (e.type == EV_KEY)
+            sent << QStringLiteral("k%1:%2").arg(e.code).arg(e.value);
+        else if (e.type == EV_REL)
+            sent << QStringLiteral("r%1:%2").arg(e.code).arg(e.value);
+        else
+            sent << QStringLiteral("t%1:%2:%3").arg(e.type).arg(e.code).arg(e.value);
+    }
+    return sent.join(' ');
+}
+
+// The sentinel's press and release, as the keyboard's hand-on device is sent them.
+const QString kSentinelSent = QStringLiteral("s k%1:1 | s k%1:0 |").arg(KEY_F12);
 
 // While it lives, this thread and the threads it starts may not override file access checks,
 // so that even root is refused a node of mode 0, as a user is refused the receiver's node
@@ -120,13 +191,51 @@ private slots:
     void stopWhileIdle();
     void portTaken();
 
+    void chordsReachNoProgram_data();
+    void chordsReachNoProgram();
+    void everythingElseGoesOnInOrder();
+    void grabWaitsForAQuietReceiver();
+    void keepingFollowsTheSetting();
+    void lostHandOnFallsBackToListening();
+    void chordsCannotBeKept_data();
+    void chordsCannotBeKept();
+    void whetherChordsCanBeKept_data();
+    void whetherChordsCanBeKept();
+    void killedWhileKeyTwoIsHeld();
+
 private:
     QByteArray portName(const char* what) const {
         return QByteArray("tavrio-evdev-") + QByteArray::number(qlonglong(::getpid())) + '-' + what;
     }
-    std::unique_ptr<CKeyboardHandler> start(const char* what) {
-        return std::make_unique<CKeyboardHandler>(portName(what),
-                                                  CKeyboardHandler::Listener::Evdev);
+    std::unique_ptr<CKeyboardHandler> start(const char* what, bool keep = false) {
+        return std::make_unique<CKeyboardHandler>(portName(what), CKeyboardHandler::Listener::Evdev,
+                                                  keep);
+    }
+    // Every node of the device grabbed, within the wait.
+    bool grabbed(const EvdevTestbed::Device& device, bool wanted = true) {
+        return QTest::qWaitFor(
+            [&] {
+                return std::all_of(device.nodes.begin(), device.nodes.end(),
+                                   [&](const Node& n) { return m_bed->grabbed(n) == wanted; });
+            },
+            kTimeoutMs);
+    }
+    // The hand-on device last made for the node of that name ("USB Keyboard").
+    VirtualDevice handOn(const QByteArray& node) {
+        VirtualDevice found;
+        for (const VirtualDevice& device : m_bed->virtualDevices()) {
+            if (device.name == node)
+                found = device;
+        }
+        return found;
+    }
+    void send(const EvdevTestbed::Device& device, const Strokes& strokes) {
+        for (const Stroke& s : strokes) {
+            if (s.type == EV_KEY)
+                m_bed->key(device.nodes[std::size_t(s.node)], s.code, s.value);
+            else
+                m_bed->send(device.nodes[std::size_t(s.node)], s.type, s.code, s.value);
+        }
     }
     // Sends the sentinel on the receiver and waits until recorder has it.
     bool settle(const Recorder& recorder, const Node& node) {
@@ -155,6 +264,8 @@ void TestListenerEvdev::initTestCase() {
 void TestListenerEvdev::init() {
     m_bed = std::make_unique<EvdevTestbed>();
     QVERIFY(umockdev_in_mock_environment());
+    // Simulated, so that keeping the chords never makes a device of the machine's own.
+    m_bed->addUInput();
 }
 
 void TestListenerEvdev::cleanup() {
@@ -415,10 +526,14 @@ void TestListenerEvdev::onlyTheReceiverIsHeard() {
 void TestListenerEvdev::heldToolEndsWithTheHold_data() {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("receiver pulled out") << "pulled" << true;
-    QTest::newRow("the let-go lost in dropped events") << "lost" << true;
-    QTest::newRow("its device takes another maker's ids") << "ids" << true;
-    QTest::newRow("still held after dropped events") << "kept" << false;
+    QTest::addColumn<bool>("keep");
+    for (bool keep : {false, true}) {
+        const char* mode = keep ? "keeping the chords" : "listening";
+        QTest::addRow("receiver pulled out, %s", mode) << "pulled" << true << keep;
+        QTest::addRow("the let-go lost in dropped events, %s", mode) << "lost" << true << keep;
+        QTest::addRow("its device takes another maker's ids, %s", mode) << "ids" << true << keep;
+        QTest::addRow("still held after dropped events, %s", mode) << "kept" << false << keep;
+    }
 }
 
 // Key 2 held, and then its end never comes: the tool ends as soon as the receiver no longer
@@ -426,10 +541,13 @@ void TestListenerEvdev::heldToolEndsWithTheHold_data() {
 void TestListenerEvdev::heldToolEndsWithTheHold() {
     QFETCH(QString, cause);
     QFETCH(bool, ends);
+    QFETCH(bool, keep);
     const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
     const Node& node = receiver.keys();
-    auto handler = start("hold");
+    auto handler = start("hold", keep);
     Recorder recorder(*handler);
+    if (keep)
+        QVERIFY(grabbed(receiver));
     HoldWindow window;
     window.SetKeyboardClass(handler.get());
     for (int code : kChordKeys)
@@ -555,5 +673,338 @@ void TestListenerEvdev::portTaken() {
     QCOMPARE(CaptureNotice::diagnose(session, *first), Cause::NoProblem);
 }
 
-QTEST_MAIN(TestListenerEvdev)
+void TestListenerEvdev::chordsReachNoProgram_data() {
+    QTest::addColumn<Strokes>("strokes");
+    using namespace PenChords;
+    QTest::newRow("Key 1 press") << chord(Key1Single);
+    QTest::newRow("Key 1 long press, the letter repeated") << chord(Key1Long, 3);
+    QTest::newRow("Key 2 press") << chord(Key2Single);
+    QTest::newRow("Key 2 double press") << chord(Key2Double);
+    QTest::newRow("Key 2 held and let go") << chord(Key2LongStart, 5) + chord(Key2LongEnd);
+    QTest::newRow("Key 3 long press") << chord(Key3Long);
+    QTest::newRow("Key 4 long press") << chord(Key4Long);
+    QTest::newRow("Q Button press") << chord(QButtonSingle);
+    QTest::newRow("Q Button long press") << chord(QButtonLong);
+}
+
+// Keeping the chords, every press of the pen is heard as before and nothing of it goes on to
+// the desktop.
+void TestListenerEvdev::chordsReachNoProgram() {
+    QFETCH(Strokes, strokes);
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
+    auto handler = start("chords", true);
+    Recorder recorder(*handler);
+    QVERIFY(grabbed(receiver));
+    QCOMPARE(handler->chords(), Chords::Kept);
+    send(receiver, strokes);
+    QVERIFY(settle(recorder, receiver.keys()));
+    QStringList heard;
+    for (const Stroke& s : strokes)
+        heard << keyText(KeyCodeMap::macFromX(s.code + kXKeycodeOffset), s.value != 0 ? 1 : 0);
+    QCOMPARE(recorder.beforeSentinel(), heard);
+    QCOMPARE(sentText(handOn("USB Keyboard")), kSentinelSent);
+    QCOMPARE(sentText(handOn("USB Mouse")), QString());
+}
+
+// Everything else the receiver sends goes on unchanged and in its order, through devices in its
+// likeness: its keys (without the kernel's repeats, which the desktop makes itself), Control,
+// Shift and Alt with a letter of no pen key, its buttons, motions and wheel.
+void TestListenerEvdev::everythingElseGoesOnInOrder() {
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
+    std::mutex lock;
+    QStringList order;
+    m_bed->setUInputSink([&](std::size_t device, const input_event& e) {
+        std::lock_guard<std::mutex> l(lock);
+        if (e.type == EV_KEY && e.value == 1)
+            order << QStringLiteral("%1:%2").arg(device).arg(e.code);
+    });
+    auto handler = start("rest", true);
+    Recorder recorder(*handler);
+    QVERIFY(grabbed(receiver));
+    const Strokes strokes = {
+        {0, EV_KEY, KEY_PAGEDOWN, 1},
+        {0, EV_KEY, KEY_PAGEDOWN, 2},
+        {0, EV_KEY, KEY_PAGEDOWN, 0},
+        {0, EV_KEY, KEY_LEFTCTRL, 1},
+        {0, EV_KEY, KEY_LEFTSHIFT, 1},
+        {0, EV_KEY, KEY_LEFTALT, 1},
+        {0, EV_KEY, KEY_B, 1},
+        {0, EV_KEY, KEY_B, 0},
+        {0, EV_KEY, KEY_LEFTALT, 0},
+        {0, EV_KEY, KEY_LEFTSHIFT, 0},
+        {0, EV_KEY, KEY_LEFTCTRL, 0},
+        // Control held on the keyboard with a click of the mouse: Control first.
+        {0, EV_KEY, KEY_LEFTCTRL, 1},
+        {1, EV_KEY, BTN_LEFT, 1},
+        {1, EV_KEY, BTN_LEFT, 0},
+        {0, EV_KEY, KEY_LEFTCTRL, 0},
+        {1, EV_REL, REL_X, 5},
+        {1, EV_REL, REL_Y, -3},
+        {1, EV_SYN, SYN_REPORT, 0},
+        {1, EV_REL, REL_WHEEL, -1},
+        {1, EV_SYN, SYN_REPORT, 0},
+    };
+    send(receiver, strokes);
+    QVERIFY(settle(recorder, receiver.keys()));
+    QTRY_VERIFY(sentText(handOn("USB Mouse")).endsWith("r8:-1 |"));
+    QCOMPARE(
+        sentText(handOn("USB Keyboard")),
+        QStringLiteral("s k109:1 | s k109:0 | s k29:1 | s k42:1 | s k56:1 | s k48:1 | s k48:0 | "
+                       "s k56:0 | s k42:0 | s k29:0 | s k29:1 | s k29:0 | ") +
+            kSentinelSent);
+    QCOMPARE(sentText(handOn("USB Mouse")),
+             QStringLiteral("s k272:1 | s k272:0 | r0:5 r1:-3 | r8:-1 |"));
+    {
+        std::lock_guard<std::mutex> l(lock);
+        const int control = int(order.lastIndexOf(QStringLiteral("0:%1").arg(KEY_LEFTCTRL)));
+        const int click = int(order.indexOf(QStringLiteral("1:%1").arg(BTN_LEFT)));
+        QVERIFY2(control >= 0 && control < click, qPrintable(order.join(' ')));
+    }
+    // The keys are heard as ever; the buttons are no key.
+    QCOMPARE(recorder.beforeSentinel().size(), 13);
+
+    // In the receiver's likeness: its ids and what each node offers, but the kernel's key
+    // repeat, and a name that tells it apart.
+    const VirtualDevice keys = handOn("USB Keyboard");
+    QVERIFY(keys.made);
+    QCOMPARE(keys.id.bustype, __u16(BUS_USB));
+    QCOMPARE(keys.id.vendor, __u16(USBWatcher::kReceiverVendorId));
+    QCOMPARE(keys.id.product, __u16(USBWatcher::kReceiverProductId));
+    QCOMPARE(keys.types, (std::set<int>{EV_SYN, EV_KEY, EV_MSC, EV_LED}));
+    QCOMPARE(int(keys.codes.at(EV_KEY).size()), KEY_MICMUTE - KEY_ESC + 1);
+    QCOMPARE(keys.codes.at(EV_MSC), std::set<int>{MSC_SCAN});
+    const VirtualDevice mouse = handOn("USB Mouse");
+    QCOMPARE(mouse.types, (std::set<int>{EV_SYN, EV_KEY, EV_REL, EV_MSC}));
+    QCOMPARE(mouse.codes.at(EV_REL), (std::set<int>{REL_X, REL_Y, REL_WHEEL, REL_HWHEEL}));
+    QCOMPARE(mouse.codes.at(EV_KEY),
+             (std::set<int>{BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA}));
+    m_bed->setUInputSink({});
+}
+
+// Started while the receiver holds half a chord, the listener leaves the node to the desktop
+// until it is let go, so that the desktop sees the end of what it saw begin.
+void TestListenerEvdev::grabWaitsForAQuietReceiver() {
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20, {KEY_LEFTCTRL, KEY_LEFTSHIFT});
+    auto handler = start("quiet", true);
+    Recorder recorder(*handler);
+    QVERIFY(grabbed(EvdevTestbed::Device{{}, {receiver.nodes[1]}}));
+    QTest::qWait(2 * int(CEvdevNode::kHandOnSettle.count()));
+    QVERIFY(!m_bed->grabbed(receiver.keys()));
+    m_bed->key(receiver.keys(), KEY_LEFTSHIFT, 0);
+    QTest::qWait(2 * int(CEvdevNode::kHandOnSettle.count()));
+    QVERIFY(!m_bed->grabbed(receiver.keys()));
+    m_bed->setHeld(receiver.keys(), {});
+    m_bed->key(receiver.keys(), KEY_LEFTCTRL, 0);
+    QVERIFY(grabbed(receiver));
+    QVERIFY(settle(recorder, receiver.keys()));
+    QCOMPARE(recorder.beforeSentinel(),
+             QStringList({keyText(59, 1), keyText(56, 1), keyText(56, 0), keyText(59, 0)}));
+    // The releases were the desktop's: nothing of them went on a second time.
+    QCOMPARE(sentText(handOn("USB Keyboard")), kSentinelSent);
+}
+
+// The setting changed while the program runs: the grab ends and the hand-on devices go, and
+// both come back.
+void TestListenerEvdev::keepingFollowsTheSetting() {
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
+    auto handler = start("setting", true);
+    Recorder recorder(*handler);
+    QVERIFY(grabbed(receiver));
+    handler->setKeepChords(false);
+    QVERIFY(grabbed(receiver, false));
+    QTRY_COMPARE(handler->chords(), Chords::ListenOnly);
+    const auto gone = [this] {
+        const std::vector<VirtualDevice> devices = m_bed->virtualDevices();
+        return devices.size() == 2 && std::none_of(devices.begin(), devices.end(),
+                                                   [](const VirtualDevice& d) { return d.open; });
+    };
+    QTRY_VERIFY(gone());
+    handler->setKeepChords(true);
+    QVERIFY(grabbed(receiver));
+    QTRY_COMPARE(handler->chords(), Chords::Kept);
+    send(receiver, chord(PenChords::Key2Single));
+    QVERIFY(settle(recorder, receiver.keys()));
+    QCOMPARE(sentText(handOn("USB Keyboard")), kSentinelSent);
+}
+
+// The hand-on cannot be written any more: the grab ends at once, the receiver is listened to
+// as without the rules (its chords heard, the desktop getting everything), and a notice says so.
+void TestListenerEvdev::lostHandOnFallsBackToListening() {
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
+    auto handler = start("lost", true);
+    Recorder recorder(*handler);
+    const auto notice = CChordsNotice::follow(*handler);
+    QVERIFY(grabbed(receiver));
+    QVERIFY(!notice->isVisible());
+    const WarningCounter lost("hand-on device could not be written");
+    m_bed->failUInputWrites(true);
+    m_bed->key(receiver.keys(), KEY_PAGEDOWN, 1);
+    QVERIFY(grabbed(receiver, false));
+    QTRY_COMPARE(handler->chords(), Chords::HandOnLost);
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(lost.count(), 1);
+    m_bed->key(receiver.keys(), KEY_PAGEDOWN, 0);
+    send(receiver, chord(PenChords::Key4Long));
+    QVERIFY(settle(recorder, receiver.keys()));
+    QStringList heard{keyText(121, 1), keyText(121, 0)};
+    for (const Stroke& s : chord(PenChords::Key4Long))
+        heard << keyText(KeyCodeMap::macFromX(s.code + kXKeycodeOffset), s.value);
+    QCOMPARE(recorder.beforeSentinel(), heard);
+    for (const VirtualDevice& device : m_bed->virtualDevices())
+        QVERIFY(device.destroyed && !device.open);
+    // A receiver plugged in now is listened to as well.
+    const EvdevTestbed::Device second = m_bed->plugReceiver(5, 40);
+    QVERIFY(opened(second.keys()));
+    QVERIFY(settle(recorder, second.keys()));
+    QVERIFY(!m_bed->grabbed(second.keys()));
+    QCOMPARE(handler->chords(), Chords::HandOnLost);
+}
+
+void TestListenerEvdev::chordsCannotBeKept_data() {
+    QTest::addColumn<QString>("lacking");
+    QTest::addColumn<int>("chords");
+    // The uinput rule missing, or the receiver's.
+    QTest::newRow("/dev/uinput may not be opened") << "uinput" << int(Chords::Unavailable);
+    QTest::newRow("the receiver may not be read") << "receiver" << int(Chords::Unavailable);
+    QTest::newRow("another program reads the receiver exclusively") << "grab" << int(Chords::Taken);
+}
+
+// Where the chords cannot be kept, the listener says why and listens as before.
+void TestListenerEvdev::chordsCannotBeKept() {
+    QFETCH(QString, lacking);
+    QFETCH(int, chords);
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
+    if (lacking == "uinput")
+        m_bed->setOpenable("/dev/uinput", false);
+    if (lacking == "receiver")
+        m_bed->setReadable(receiver.keys(), false);
+    int other = -1;
+    if (lacking == "grab") {
+        other = ::open(receiver.keys().devnode.constData(), O_RDONLY | O_NONBLOCK);
+        QCOMPARE(::ioctl(other, EVIOCGRAB, 1), 0);
+    }
+    std::unique_ptr<CKeyboardHandler> handler;
+    {
+        WithoutAccessOverride asAUser;
+        handler = start("cannot", true);
+    }
+    Recorder recorder(*handler);
+    QTRY_COMPARE(int(handler->chords()), chords);
+    QVERIFY(!QTest::qWaitFor([&] { return m_bed->grabbed(receiver.nodes[0]) && other < 0; },
+                             2 * int(CEvdevNode::kHandOnSettle.count())));
+    if (lacking == "uinput") {
+        QVERIFY(m_bed->virtualDevices().empty());
+        QVERIFY(settle(recorder, receiver.keys()));
+        QCOMPARE(recorder.beforeSentinel(), QStringList());
+    }
+    if (other >= 0)
+        ::close(other);
+    m_bed->setOpenable("/dev/uinput", true);
+}
+
+void TestListenerEvdev::whetherChordsCanBeKept_data() {
+    QTest::addColumn<QString>("receiver"); // "readable", "unreadable" or "none"
+    QTest::addColumn<bool>("rule");        // our receiver rule in one of the rule folders
+    QTest::addColumn<bool>("uinput");      // /dev/uinput may be opened
+    QTest::addColumn<bool>("canKeep");
+    QTest::newRow("the receiver readable") << "readable" << false << true << true;
+    QTest::newRow("the receiver unreadable, the rule there")
+        << "unreadable" << true << true << false;
+    QTest::newRow("no receiver, the rule there") << "none" << true << true << true;
+    // A receiver plugged in later might not be readable, which RECORD would have heard.
+    QTest::newRow("no receiver, no rule") << "none" << false << true << false;
+    QTest::newRow("/dev/uinput may not be opened") << "readable" << true << false << false;
+}
+
+// What an X11 session asks before it reads the receiver's nodes to keep the chords.
+void TestListenerEvdev::whetherChordsCanBeKept() {
+    QFETCH(QString, receiver);
+    QFETCH(bool, rule);
+    QFETCH(bool, uinput);
+    QFETCH(bool, canKeep);
+    QTemporaryDir folders;
+    QVERIFY(QDir(folders.path()).mkpath("etc") && QDir(folders.path()).mkpath("lib"));
+    if (rule) {
+        QFile file(folders.filePath("lib/70-tavrio-receiver.rules"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (receiver != "none") {
+        const EvdevTestbed::Device plugged = m_bed->plugReceiver(3, 20);
+        m_bed->setReadable(plugged.keys(), receiver == "readable");
+    }
+    m_bed->setOpenable("/dev/uinput", uinput);
+    bool can = false;
+    {
+        WithoutAccessOverride asAUser;
+        can = CKeyboardListenerEvdev::canKeepChords(
+            {QFile::encodeName(folders.filePath("etc")).toStdString(),
+             QFile::encodeName(folders.filePath("lib")).toStdString()});
+    }
+    m_bed->setOpenable("/dev/uinput", true);
+    QCOMPARE(can, canKeep);
+}
+
+// Killed while Key 2 is held: the kernel ends the grab with the process, and the hand-on device,
+// which never held a key of the chord, goes with it.
+void TestListenerEvdev::killedWhileKeyTwoIsHeld() {
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kListenerChild), QString::fromLatin1(portName("killed"))});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(grabbed(receiver));
+    for (int code : kChordKeys)
+        m_bed->key(receiver.keys(), code, 1);
+    m_bed->key(receiver.keys(), KEY_G, 1);
+    m_bed->key(receiver.keys(), KEY_G, 2);
+    const QByteArray held = keyText(5, 1).toLatin1();
+    QByteArray heard;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            heard += child.readAllStandardOutput();
+            return heard.count(held) == 2;
+        },
+        kTimeoutMs));
+    child.kill();
+    QVERIFY(child.waitForFinished(kTimeoutMs));
+    QVERIFY(grabbed(receiver, false));
+    const std::vector<VirtualDevice> devices = m_bed->virtualDevices();
+    QCOMPARE(int(devices.size()), 2);
+    for (const VirtualDevice& device : devices) {
+        QVERIFY(!device.open);
+        QCOMPARE(device.held(), std::set<int>());
+    }
+    // The receiver is the desktop's again: another reader gets what it sends.
+    m_bed->setHeld(receiver.keys(), {});
+    const int reader = ::open(receiver.keys().devnode.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(::ioctl(reader, EVIOCGRAB, 1), 0);
+    ::close(reader);
+}
+
+namespace {
+
+int runKeepingListener(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    registerKeyboardMessageTypes();
+    CKeyboardHandler handler(QByteArray(argv[2]), CKeyboardHandler::Listener::Evdev, true);
+    QObject::connect(&handler, &CKeyboardHandler::MysignalKeyboardMessage, [](int c, int s) {
+        std::printf("%s\n", qPrintable(keyText(c, s)));
+        std::fflush(stdout);
+    });
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], kListenerChild) == 0)
+        return runKeepingListener(argc, argv);
+    QApplication app(argc, argv);
+    TestListenerEvdev test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_listener_evdev.moc"
