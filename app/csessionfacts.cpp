@@ -7,6 +7,7 @@
 
 #include "app/ccapturestatus.h"
 #include "input/ckeyboardhandler.h"
+#include "platform/gnome/cgnomeshell.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ const char* const kByKWin =
     QT_TRANSLATE_NOOP("CSessionFacts", "由 KWin 的截屏接口提供，不允许时经由桌面门户");
 const char* const kByPortal =
     QT_TRANSLATE_NOOP("CSessionFacts", "由桌面门户提供：第一次询问时请选择“允许”");
+const char* const kShellExtension = QT_TRANSLATE_NOOP("CSessionFacts", "GNOME Shell 扩展");
+const char* const kExtensionServing =
+    QT_TRANSLATE_NOOP("CSessionFacts", "已启用：前台窗口、指针和截图都由它提供，无需询问");
+const char* const kExtensionRefused =
+    QT_TRANSLATE_NOOP("CSessionFacts", "已启用，但它只回应已安装的 Tavrio：请启动已安装的那一个");
+const char* const kExtensionDisabled =
+    QT_TRANSLATE_NOOP("CSessionFacts", "已安装但未启用：点击“启用”，或在“扩展”应用中打开它");
+const char* const kExtensionNotLoaded =
+    QT_TRANSLATE_NOOP("CSessionFacts", "GNOME Shell 尚未载入它：安装后第一次需要注销并重新登录");
 const char* const kKeepChords = QT_TRANSLATE_NOOP("CSessionFacts", "组合键只归笔所用");
 const char* const kChordsKept = QT_TRANSLATE_NOOP(
     "CSessionFacts", "独占读取接收器：组合键不传给任何程序，其余按键和指针照常转发");
@@ -82,6 +92,37 @@ CSessionFacts::Fact chordsFact(IKeySource::Chords chords) {
         break;
     }
     return fact(false, kChordsTaken);
+}
+
+CSessionFacts::Fact extensionFact(CSessionFacts::Extension state) {
+    using E = CSessionFacts::Extension;
+    CSessionFacts::Fact fact{CSessionFacts::Need::ShellExtension, state == E::Serving,
+                             kShellExtension, kExtensionServing};
+    if (state == E::Refused)
+        fact.detail = kExtensionRefused;
+    else if (state == E::Disabled)
+        fact.detail = kExtensionDisabled;
+    else if (state != E::Serving)
+        fact.detail = kExtensionNotLoaded;
+    if (state == E::Disabled)
+        fact.action = "enable";
+    return fact;
+}
+
+CSessionFacts::Extension extensionOf(CGnomeShell::State state) {
+    switch (state) {
+    case CGnomeShell::State::Serving:
+        return CSessionFacts::Extension::Serving;
+    case CGnomeShell::State::Refused:
+        return CSessionFacts::Extension::Refused;
+    case CGnomeShell::State::Disabled:
+        return CSessionFacts::Extension::Disabled;
+    case CGnomeShell::State::NotLoaded:
+        return CSessionFacts::Extension::NotLoaded;
+    case CGnomeShell::State::NoShell:
+        break;
+    }
+    return CSessionFacts::Extension::None;
 }
 
 } // namespace
@@ -155,7 +196,28 @@ CSessionFacts CSessionFacts::of(const Session& session) {
     // Where nothing of the pen is heard, nothing is kept either.
     if (session.listening)
         facts.m_facts.push_back(chordsFact(session.chords));
+    if (session.shellExtension != Extension::None) {
+        facts.m_facts.push_back(extensionFact(session.shellExtension));
+        facts.setShellExtension(session.shellExtension);
+    }
     return facts;
+}
+
+void CSessionFacts::setShellExtension(Extension state) {
+    for (Fact& fact : m_facts) {
+        if (fact.need == Need::ShellExtension)
+            fact = extensionFact(state);
+        // Once it serves, GNOME's pictures come from it, without the portal's question.
+        else if (fact.need == Need::PictureScreen && fact.met &&
+                 (fact.detail == kByPortal || fact.detail == kByShellExtension))
+            fact.detail = state == Extension::Serving ? kByShellExtension : kByPortal;
+    }
+}
+
+CSessionFacts::Extension CSessionFacts::enableShellExtension() {
+    CGnomeShell shell;
+    shell.enable();
+    return extensionOf(shell.state());
 }
 
 CSessionFacts::Session CSessionFacts::probe(const CSession& platform,
@@ -171,6 +233,8 @@ CSessionFacts::Session CSessionFacts::probe(const CSession& platform,
     session.inputMechanism = platform.inputMechanism();
     session.grabber = platform.decision().grabber;
     session.chords = handler.chords();
+    if (session.wayland && platform.decision().desktop == CSession::Desktop::Gnome)
+        session.shellExtension = extensionOf(CGnomeShell().state());
     return session;
 }
 
@@ -179,7 +243,7 @@ bool CSessionFacts::allMet() const {
 }
 
 QVariantList CSessionFacts::rows() const {
-    static const char* const kIcons[] = {"keys", "input", "screen", "keys"};
+    static const char* const kIcons[] = {"keys", "input", "screen", "keys", "input"};
     QVariantList rows;
     for (const Fact& fact : m_facts) {
         rows << QVariantMap{
@@ -187,6 +251,7 @@ QVariantList CSessionFacts::rows() const {
             {QStringLiteral("met"), fact.met},
             {QStringLiteral("title"), QCoreApplication::translate(kContext, fact.title)},
             {QStringLiteral("detail"), QCoreApplication::translate(kContext, fact.detail)},
+            {QStringLiteral("action"), QString::fromLatin1(fact.action)},
         };
     }
     return rows;

@@ -16,11 +16,15 @@ class CSessionFacts {
 public:
     // What a fact is about; the page draws a matching icon.
     enum class Need {
-        HearKeys,      // the pen's chords reach the program
-        SendInput,     // clicks and slide-show keys reach other programs
-        PictureScreen, // the frozen picture and the screenshot
-        KeepChords,    // the pen's chords reach no program
+        HearKeys,       // the pen's chords reach the program
+        SendInput,      // clicks and slide-show keys reach other programs
+        PictureScreen,  // the frozen picture and the screenshot
+        KeepChords,     // the pen's chords reach no program
+        ShellExtension, // GNOME: our extension, which tells windows and the pointer and pictures
     };
+
+    // Where our GNOME Shell extension stands in the session; None outside GNOME.
+    enum class Extension { None, Serving, Refused, Disabled, NotLoaded };
 
     // The texts are source texts of the "CSessionFacts" context, translated when shown, so the
     // dialog shows them in the language installed at that moment.
@@ -29,6 +33,8 @@ public:
         bool met = false;
         const char* title = "";
         const char* detail = ""; // where it comes from when met, what to do when not
+        // What the row's button does, when it has one: "enable" (the GNOME Shell extension).
+        const char* action = "";
     };
 
     // What start-up knows about the session.
@@ -47,11 +53,17 @@ public:
         // "kde-fake-input"; empty when there is none) and where pictures come from.
         QString inputMechanism;
         CSession::Grabber grabber = CSession::Grabber::X11;
+        Extension shellExtension = Extension::None;
     };
 
     static CSessionFacts of(const Session& session);
     // This session, as the session object and the input capture tell it.
     static Session probe(const CSession& session, const CKeyboardHandler& handler);
+
+    // The extension's row (and the picture row it serves) once its state has changed.
+    void setShellExtension(Extension state);
+    // Asks GNOME Shell to enable our extension; then what it says of it.
+    static Extension enableShellExtension();
 
     const std::vector<Fact>& facts() const { return m_facts; }
     bool allMet() const;

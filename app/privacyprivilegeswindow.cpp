@@ -67,10 +67,15 @@ void PrivacyprivilegesWindow::ClickButton2() {
 
 void PrivacyprivilegesWindow::recvQmlMessage(int id, int var1) {
     Q_UNUSED(var1);
-    if (id == 0)
+    if (id == 0) {
         done(0);
-    else if (id == 1)
+    } else if (id == 1) {
         done(1);
+    } else if (id == 2) {
+        // A row's button: the one there is enables our GNOME Shell extension.
+        sessionFacts.setShellExtension(CSessionFacts::enableShellExtension());
+        showFacts();
+    }
 }
 
 void PrivacyprivilegesWindow::changeLanguage(int lang) {

@@ -34,7 +34,7 @@ private:
     void showFacts();
 
     Ui_PrivacyprivilegesWindow* ui = nullptr;
-    const CSessionFacts sessionFacts;
+    CSessionFacts sessionFacts;
     QObject* pageRoot = nullptr;
     // The translator this class installed last, shared by every dialog of the process.
     static QTranslator* translator;

@@ -294,6 +294,26 @@
         <source>另一个程序独占了接收器：组合键也会传给前台的程序</source>
         <translation>Another program reads the receiver exclusively: the chords also reach the program in front</translation>
     </message>
+    <message>
+        <source>GNOME Shell 扩展</source>
+        <translation>GNOME Shell extension</translation>
+    </message>
+    <message>
+        <source>已启用：前台窗口、指针和截图都由它提供，无需询问</source>
+        <translation>Enabled: the window in front, the pointer and pictures come from it, without asking</translation>
+    </message>
+    <message>
+        <source>已启用，但它只回应已安装的 Tavrio：请启动已安装的那一个</source>
+        <translation>Enabled, but it answers only the installed Tavrio: start that one</translation>
+    </message>
+    <message>
+        <source>已安装但未启用：点击“启用”，或在“扩展”应用中打开它</source>
+        <translation>Installed but off: press Enable, or switch it on in the Extensions app</translation>
+    </message>
+    <message>
+        <source>GNOME Shell 尚未载入它：安装后第一次需要注销并重新登录</source>
+        <translation>Not loaded by GNOME Shell yet: after installing, log out and in again once</translation>
+    </message>
 </context>
 <context>
     <name>CTrayIcon</name>
@@ -782,6 +802,10 @@
     <message>
         <source>补上缺少的部分后，请重新启动 Tavrio。</source>
         <translation>Fix what is missing, then start Tavrio again.</translation>
+    </message>
+    <message>
+        <source>启用</source>
+        <translation>Enable</translation>
     </message>
 </context>
 <context>

@@ -4,7 +4,8 @@ import "artwork.js" as Artwork
 
 // First-start dialog page: shows what the pen needs from this desktop session and whether the
 // session has it, and reports the user's choice through qmlSignal(id, var1): id 1 = confirmed
-// with "never ask again" ticked, id 0 = confirmed without it. var1 is always 0.
+// with "never ask again" ticked, id 0 = confirmed without it, id 2 = a row's button pressed
+// (var1: the row). var1 is 0 otherwise.
 Rectangle {
     id: root
     width: 494
@@ -12,7 +13,8 @@ Rectangle {
     color: "transparent"
     border.width: 0
 
-    // Set by the dialog: one map per fact {need, met, title, detail}, and whether all are met.
+    // Set by the dialog: one map per fact {need, met, title, detail, action}, and whether all
+    // are met. A row with an action has a button.
     property var facts: []
     property bool allMet: false
 
@@ -148,7 +150,7 @@ Rectangle {
 
             Text {
                 x: 198
-                width: 248
+                width: modelData.action ? 248 - rowButton.width - 6 : 248
                 height: parent.height
                 text: modelData.detail
                 font.family: "Arial"
@@ -160,6 +162,43 @@ Rectangle {
                 horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
+            }
+
+            Rectangle {
+                id: rowButton
+                objectName: "rowButton"
+                visible: modelData.action !== ""
+                activeFocusOnTab: visible
+                x: 446 - width
+                y: (parent.height - height) / 2
+                width: Math.max(44, buttonText.implicitWidth + 14)
+                height: 18
+                radius: 9
+                color: buttonArea.pressed ? "#d4a800" : "#ffcc0d"
+                Accessible.role: Accessible.Button
+                Accessible.name: buttonText.text
+                Accessible.onPressAction: root.qmlSignal(2, index)
+                Keys.onSpacePressed: root.qmlSignal(2, index)
+                Keys.onReturnPressed: root.qmlSignal(2, index)
+                Keys.onEnterPressed: root.qmlSignal(2, index)
+
+                Text {
+                    id: buttonText
+                    anchors.centerIn: parent
+                    text: qsTr("启用")
+                    font.family: "Arial"
+                    font.pixelSize: 10
+                    font.bold: true
+                    color: "#1a1a1a"
+                }
+
+                MouseArea {
+                    id: buttonArea
+                    anchors.fill: parent
+                    onClicked: root.qmlSignal(2, index)
+                }
+
+                FocusRing {}
             }
         }
     }

@@ -31,7 +31,7 @@ QList<QQuickItem*> itemsUnder(QObject* root) {
 QStringList pageTexts(QObject* root) {
     QStringList texts;
     for (QQuickItem* item : itemsUnder(root)) {
-        if (item->inherits("QQuickText"))
+        if (item->inherits("QQuickText") && item->isVisible())
             texts << item->property("text").toString();
     }
     return texts;
@@ -98,6 +98,8 @@ private slots:
     void dialogShowsTheSessionFacts();
     void dialogResult_data();
     void dialogResult();
+    void gnomeExtensionRow_data();
+    void gnomeExtensionRow();
     void escapeAsksAgain();
     void trayMenu();
 };
@@ -263,6 +265,67 @@ void TestStartup::dialogShowsTheSessionFacts() {
         QVERIFY2(itemNamed(shown[i], mark), qPrintable(QString::number(i)));
     }
     QCOMPARE(w.page()->findChild<QObject*>("note")->property("text").toString(), note);
+}
+
+Q_DECLARE_METATYPE(CSessionFacts::Extension)
+
+void TestStartup::gnomeExtensionRow_data() {
+    using E = CSessionFacts::Extension;
+    QTest::addColumn<E>("state");
+    QTest::addColumn<QStringList>("row");
+    QTest::addColumn<bool>("button");
+    QTest::addColumn<QString>("picture");
+    const QString portal = "Provided by the desktop portal: when first asked, choose \"Allow\"";
+    QTest::newRow("serving") << E::Serving
+                             << QStringList{"GNOME Shell extension",
+                                            "Enabled: the window in front, the pointer and "
+                                            "pictures come from it, without asking"}
+                             << false << "Provided by the GNOME Shell extension of Tavrio";
+    QTest::newRow("switched off")
+        << E::Disabled
+        << QStringList{"GNOME Shell extension",
+                       "Installed but off: press Enable, or switch it on in the Extensions app",
+                       "Enable"}
+        << true << portal;
+    QTest::newRow("not loaded") << E::NotLoaded
+                                << QStringList{"GNOME Shell extension",
+                                               "Not loaded by GNOME Shell yet: after "
+                                               "installing, log out and in again once"}
+                                << false << portal;
+    QTest::newRow("another copy")
+        << E::Refused
+        << QStringList{"GNOME Shell extension",
+                       "Enabled, but it answers only the installed Tavrio: start that one"}
+        << false << portal;
+}
+
+// In a GNOME session the dialog has a row for our extension, with a button where it can be
+// switched on; the picture row says where pictures come from as the extension stands.
+void TestStartup::gnomeExtensionRow() {
+    using E = CSessionFacts::Extension;
+    QFETCH(E, state);
+    QFETCH(QStringList, row);
+    QFETCH(bool, button);
+    QFETCH(QString, picture);
+
+    OrvoToolXmlClass::Language = 1;
+    CSessionFacts::Session session;
+    session.wayland = true;
+    session.inputMechanism = QStringLiteral("gnome-shell-extension");
+    session.grabber = CSession::Grabber::GnomeShellThenPortal;
+    session.shellExtension = state;
+    PrivacyprivilegesWindow w(CSessionFacts::of(session));
+    const QList<QQuickItem*> shown = factRows(w.page());
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(pageTexts(shown[3]), row);
+    QVERIFY(itemNamed(shown[3], state == E::Serving ? "metMark" : "missingMark"));
+    QCOMPARE(itemNamed(shown[3], "rowButton")->isVisible(), button);
+    QCOMPARE(pageTexts(shown[2]).value(1), picture);
+    // Once it serves, the row and the pictures say so.
+    CSessionFacts facts = CSessionFacts::of(session);
+    facts.setShellExtension(E::Serving);
+    QCOMPARE(facts.facts()[3].met, true);
+    QCOMPARE(QString::fromLatin1(facts.facts()[3].action), QString());
 }
 
 void TestStartup::dialogResult_data() {
