@@ -71,6 +71,7 @@ public:
 
     // The measures, each adding its figures to the table; names carry the screen size.
     void measureTools(std::vector<Figure>* table);
+    void measureToolOpening(std::vector<Figure>* table);
     void measureAnnotation(std::vector<Figure>* table);
     void measureQuickHolds(std::vector<Figure>* table);
     // Private memory now, the idle figure that measureMemoryAfter compares with.

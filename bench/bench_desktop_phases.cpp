@@ -127,6 +127,53 @@ void BenchDesktop::measureTools(std::vector<Figure>* table) {
     }
 }
 
+void BenchDesktop::measureToolOpening(std::vector<Figure>* table) {
+    // The laser dot at a pointer away from the notices in the middle: the hold to its first
+    // paint, when the damage that painted it reached us or a picture first showed it.
+    const QPoint probe(m_screen.width() / 4 + 37, m_screen.height() / 4 + 23);
+    while (m_tool != 1) {
+        nextTool();
+        pause(150);
+    }
+    waitQuiet();
+    movePointer(probe);
+    const auto probed = [&] {
+        return grab(QRect(probe, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF;
+    };
+    const int opens = m_short ? 2 : 20;
+    std::vector<double> latencies;
+    for (int i = 0; i < opens && programRuns(); ++i) {
+        const Clock::time_point sent = Clock::now();
+        holdTool();
+        Clock::time_point seen = sent;
+        bool painted = false;
+        while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
+            painted = probed() != kGrey;
+            seen = Clock::now();
+            if (!painted)
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (painted) {
+            for (const Damage& d : damageBetween(sent, seen)) {
+                if (d.area.contains(probe)) {
+                    seen = std::min(seen, d.received);
+                    break;
+                }
+            }
+            latencies.push_back(ms(seen - sent));
+        }
+        releaseTool();
+        waitFor([&] { return fullScreenWindows(m_display) == 0 && probed() == kGrey; }, 10000);
+        pause(m_short ? 200 : 500);
+    }
+    table->push_back({sizeName() + " Key 2 held -> laser dot painted",
+                      latencies.empty()
+                          ? std::string("never painted")
+                          : format("median %.0f ms, best %.0f, worst %.0f (%.0f holds)",
+                                   percentile(latencies, 0.5), percentile(latencies, 0.0),
+                                   percentile(latencies, 1.0), double(latencies.size()))});
+}
+
 void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     // The exit button of the annotation's bar, right of the middle, near the bottom edge: what
     // shows that the overlay has painted over the frozen picture, which looks like the screen.

@@ -15,6 +15,7 @@
 #include "control/windowgeometry.h"
 #include "input/ckeyboardhandler.h"
 #include "overlays/promptwindow.h"
+#include "overlays/screengeometry.h"
 #include "platform/csession.h"
 #include "settings/orvotoolxmlclass.h"
 #include "ui_mainwindow.h"
@@ -44,6 +45,10 @@ MainWindow::MainWindow(QWidget* parent)
     loadPages();
     Qml_Init();
 
+    // Notices show on the monitor of the slide show, where the audience looks.
+    NoticeWindow::setPlacement([window = QPointer<MainWindow>(this)] {
+        return window ? window->noticeMonitor() : QRect();
+    });
     startupBanner = new PromptWindow;
     startupBanner->setText(tr("Tavrio Setting"));
     startupBanner->setMode(0);
@@ -205,6 +210,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     } else if (id == pptTimerId) {
         killTimer(id);
         pptTimerId = -1;
+        closeDrawingsForShowKey();
         syntheticInput.SetPPTFullScreen();
     } else if (id == startupTimerId) {
         // Recorded rather than taken as "any other id", so that a stray timer can never hide

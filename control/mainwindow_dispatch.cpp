@@ -1,5 +1,7 @@
 #include "control/mainwindow.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -263,8 +265,10 @@ void MainWindow::overlayClosed() {
 }
 
 bool MainWindow::ownOverlayOpen() const {
+    const bool veiled = std::any_of(spotlightVeils.begin(), spotlightVeils.end(),
+                                    [](const auto& veil) { return !veil.isNull(); });
     return !annotationForm.isNull() || !blackboardForm.isNull() || !laserWindow.isNull() ||
-           !spotlightWindow.isNull() || !magnifierWindow.isNull();
+           !spotlightWindow.isNull() || !magnifierWindow.isNull() || veiled;
 }
 
 // An overlay still open keeps the keyboard; the show gets it once the last one has gone.

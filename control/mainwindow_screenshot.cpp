@@ -15,7 +15,9 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
+#include "overlays/noticewindow.h"
 #include "settings/cnewfile.h"
+#include "settings/orvotoolxmlclass.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ int enterFolder(int parent, const QByteArray& name) {
 // The notice comes after the grab: a picture never holds our notices.
 void MainWindow::screenshotPress() {
     const QDateTime when = QDateTime::currentDateTime();
-    requestScreenPicture([this, when](const QImage& picture) {
+    requestScreenshot([this, when](const QImage& picture) {
         // At the screen's own pixel size: twice the logical size on a double-density screen.
         const bool saved =
             !picture.isNull() &&
@@ -69,6 +71,15 @@ void MainWindow::screenshotPress() {
         toolNotice->setText(saved ? tr("截图") : tr("截图未保存"));
         toolNotice->showWithTimer();
     });
+}
+
+void MainWindow::requestScreenshot(std::function<void(const QImage&)> done) {
+    if (OrvoToolXmlClass::ScreenshotAllScreens != 1) {
+        requestScreenPicture(toolMonitor(), std::move(done));
+        return;
+    }
+    NoticeWindow::hideAllBeforeGrab(*overlayWindows);
+    grabber().grabDesktop(this, std::move(done));
 }
 
 bool MainWindow::FullScreenShot() {
@@ -79,7 +90,7 @@ bool MainWindow::FullScreenShot(const QDateTime& when) {
     // Every grabber answers once, in bounded time, from the event loop.
     QImage picture;
     QEventLoop answered;
-    requestScreenPicture([&](const QImage& image) {
+    requestScreenshot([&](const QImage& image) {
         picture = image;
         answered.quit();
     });

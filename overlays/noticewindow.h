@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "platform/null/cnulloverlaywindows.h"
@@ -19,10 +21,19 @@ public:
     explicit NoticeWindow(QWidget* parent = nullptr, Qt::WindowFlags extraFlags = {},
                           const IOverlayWindows& windows = CNullOverlayWindows::shared());
 
-    // Centred on the primary screen at full opacity, fading in 60 ms steps.
+    // Centred on its monitor at full opacity, fading in 60 ms steps.
     void showWithTimer();
     // Placed like showWithTimer but at opacity 0: present, and invisible.
     void showWithTransperent();
+
+    // The monitor the notice shows on from now on (logical pixels); an empty area goes back to
+    // the one the placement chooses at each show.
+    void showOn(const QRect& monitor) { m_monitor = monitor; }
+    // Where notices without a monitor of their own show: the placement's choice at each show
+    // (the monitor of the slide show, say), the monitor under the pointer without one.
+    using Placement = std::function<QRect()>;
+    static void setPlacement(Placement placement);
+    QRect monitor() const;
 
     double fadeOpacity() const { return opacity; }
     bool fadeRunning() const { return fadeTimerId != -1; }
@@ -66,4 +77,6 @@ protected:
 
 private:
     void shapeToSize();
+
+    QRect m_monitor;
 };

@@ -5,6 +5,7 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QHash>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -37,7 +38,7 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea, const IOverla
     // Precise: a coarse timer may fire up to 5 % early, and the guard is a least time shown.
     guardTimerId = startTimer(kGuardStepMs, Qt::PreciseTimer);
     frameTimerId = startTimer(kFrameMs);
-    motionFilter = windows.motionFilter(this, [this](int x, int y) { emit pointerMoved(x, y); });
+    motionFilter = windows.motionFilter(this, [this](int x, int y) { heard(x, y); });
 }
 
 ToolOverlay::~ToolOverlay() {
@@ -245,13 +246,32 @@ void ToolOverlay::timerEvent(QTimerEvent* event) {
 }
 
 void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint global = event->globalPos();
-    emit pointerMoved(global.x(), global.y());
+    const QPoint device = logicalToDevice(monitorLayout(), event->globalPos());
+    heard(device.x(), device.y());
+}
+
+void ToolOverlay::heard(int x, int y) {
+    if (isVisible())
+        setHearing(true);
+    emit pointerMoved(x, y);
 }
 
 void ToolOverlay::leaveEvent(QEvent*) {
-    const QPoint global = QCursor::pos();
-    emit pointerMoved(global.x(), global.y());
+    setHearing(false);
+    const QPoint device = logicalToDevice(monitorLayout(), QCursor::pos());
+    emit pointerMoved(device.x(), device.y());
+}
+
+void ToolOverlay::hideEvent(QHideEvent* event) {
+    setHearing(false);
+    QWidget::hideEvent(event);
+}
+
+void ToolOverlay::setHearing(bool hears) {
+    if (hears == m_hearsPointer)
+        return;
+    m_hearsPointer = hears;
+    emit hearingChanged(hears);
 }
 
 void ToolOverlay::paintEvent(QPaintEvent* event) {

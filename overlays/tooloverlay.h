@@ -14,6 +14,7 @@
 #include "overlays/screengeometry.h"
 #include "platform/null/cnulloverlaywindows.h"
 
+class QHideEvent;
 class QMouseEvent;
 class QPaintEvent;
 class QPainter;
@@ -47,6 +48,10 @@ public:
     bool exitIsRequested() const { return exitRequested; }
     // Made, and not yet shown for want of its frozen picture.
     bool waitsForPicture() const { return !background && !overLiveScreen; }
+    // Whether the window's own pointer events bring the motions now: it shows, and the pointer
+    // has moved over it since (or a grab of its own brings them from elsewhere). Until then, and
+    // while another program holds the pointer (an open menu), they come from elsewhere.
+    bool hearsPointer() const { return m_hearsPointer; }
     const QPixmap& layerPixmap() const { return *layer; }
     QRect screenGeometry() const { return screen; }
 
@@ -78,10 +83,11 @@ public slots:
 
 signals:
     void singalExitWindow(int msg);
-    // The pointer as the window's own events see it, in the screens' logical coordinates (the
-    // X root's on an unscaled screen): a full-screen window under the pointer hears every
-    // motion without the listener's help.
+    // The pointer as the window's own events see it, in the X server's device pixels (its root
+    // coordinates): a window under the pointer hears every motion without the listener's help.
     void pointerMoved(int x, int y);
+    // hearsPointer() changed.
+    void hearingChanged(bool hears);
 
 protected:
     ToolOverlay(QWidget* parent, const QRect& screenArea, const IOverlayWindows& windows);
@@ -91,6 +97,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     // Without a pointer grab the pointer may leave for another monitor in one step.
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // The settings and position that make up a frame; equal inputs give an equal frame.
     virtual QVector<int> frameInputs() const = 0;
@@ -125,6 +132,9 @@ protected:
 
 private:
     static const QVector<QPair<int, int>>& discRows(int side, int radius);
+    // A motion came through the window (x, y in device pixels), or the pointer left it.
+    void heard(int x, int y);
+    void setHearing(bool hears);
 
     QVector<int> lastInputs;
     QRect lastArea;
@@ -134,4 +144,5 @@ private:
     }};
     // Where there is one, the motions come from it instead of the window's own events.
     std::unique_ptr<QAbstractNativeEventFilter> motionFilter;
+    bool m_hearsPointer = false;
 };

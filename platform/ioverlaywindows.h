@@ -15,9 +15,12 @@ class IOverlayWindows {
 public:
     using Moved = std::function<void(int x, int y)>;
 
-    // The session's choice for the tool overlays.
+    // The session's choice for the overlays.
     struct Policy {
-        // Out of the window manager's hands, so they stay above a full-screen presentation.
+        // Out of the window manager's hands, so they stay above a full-screen presentation
+        // and it never restacks or re-tiles the windows under them: the tool overlays, and the
+        // drawing overlays, which then take the keyboard and the pointer with grabs of their
+        // own while they show.
         bool bypassWindowManager = false;
         // They take the keyboard from the window under them, which then needs it back.
         bool takeKeyboard = true;
@@ -36,6 +39,11 @@ public:
                                             : Qt::WindowFlags();
     }
     bool toolsTakeKeyboard() const { return m_policy.takeKeyboard; }
+    // The same for the annotation and the blackboard.
+    Qt::WindowFlags drawingOverlayFlags() const { return toolOverlayFlags(); }
+    // Whether they take the keyboard and the pointer with grabs of their own (out of the window
+    // manager's hands, which would otherwise give them the keyboard by activating them).
+    bool drawingsGrabInput() const { return m_policy.bypassWindowManager; }
     bool toolsSeeThrough() const { return m_policy.seeThrough; }
 
     // Takes the pointer motions of window straight from the display server, ahead of the
@@ -46,6 +54,9 @@ public:
     virtual bool opacityShows() const = 0;
     // Sends the requests made so far now: a notice fades while no events come.
     virtual void flush() const = 0;
+    // Returns once the display server has carried out the requests made so far, so that what
+    // another connection sends next comes after them.
+    virtual void sync() const { flush(); }
     // Runs hide (which hides windows over area, device pixels) and returns once the screen
     // there shows what is beneath: where the display server keeps the pixels of an unmapped
     // window until the windows beneath draw again, it waits for that drawing, a moment at most.

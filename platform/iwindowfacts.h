@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
+
 // What the desktop says of its windows, which the presentation keys depend on: the window in
 // front, whether it shows a slide show, which program it belongs to; and the two requests a
 // pager makes. Where a platform cannot tell, the answers are "none" and "unknown", and the
@@ -20,6 +22,13 @@ public:
     // (a slide show's, over its editor); Unknown where the window manager keeps no such state.
     // No window (0) is not full screen.
     virtual FullScreen fullScreen(unsigned long window) = 0;
+    // Where the window's slide show is, in the display server's device pixels: the window
+    // itself in the full-screen state, or the window its program shows over a whole monitor;
+    // empty when it shows none, or where nobody says.
+    virtual QRect slideShowArea(unsigned long window) {
+        (void)window;
+        return QRect();
+    }
     // The names the window's program gives its windows (X11: both parts of WM_CLASS), empty
     // when unknown.
     virtual std::vector<std::string> programNames(unsigned long window) = 0;

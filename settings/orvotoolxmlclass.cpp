@@ -48,6 +48,8 @@ int OrvoToolXmlClass::fbmousehave;
 int OrvoToolXmlClass::fblaserhave;
 int OrvoToolXmlClass::fbspothave;
 int OrvoToolXmlClass::fbmaghave;
+int OrvoToolXmlClass::SportLightAllScreens;
+int OrvoToolXmlClass::ScreenshotAllScreens;
 int OrvoToolXmlClass::Key2P;
 int OrvoToolXmlClass::Key3P;
 int OrvoToolXmlClass::Key4C;
@@ -96,6 +98,8 @@ const IntSetting kIntSettings[] = {
     {"fblaserhave", &OrvoToolXmlClass::fblaserhave},
     {"fbspothave", &OrvoToolXmlClass::fbspothave},
     {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
+    {"SportLightAllScreens", &OrvoToolXmlClass::SportLightAllScreens},
+    {"ScreenshotAllScreens", &OrvoToolXmlClass::ScreenshotAllScreens},
     {"ListenToReceiver", &OrvoToolXmlClass::ListenToReceiver},
 };
 
@@ -392,6 +396,8 @@ void OrvoToolXmlClass::resetToDefaults() {
     fblaserhave = 1;
     fbspothave = 1;
     fbmaghave = 1;
+    SportLightAllScreens = 0;
+    ScreenshotAllScreens = 0;
     Key2P = 1;
     Key3P = 3;
     Key4C = 4;

@@ -10,13 +10,12 @@ class QWidget;
 // Takes the pointer motions of one window straight from the X events, ahead of the toolkit:
 // a fast mouse sends a thousand a second, and turning each into a widget event (receiver,
 // enter and leave, event objects) costs more than everything the overlay does with it. Both
-// the core and the XInput 2 motion events; positions in X root coordinates. Only for screens
-// whose pixels are the logical ones, where the root coordinates need no conversion.
+// the core and the XInput 2 motion events; positions in X root coordinates, the device pixels.
 class CX11MotionFilter : public QAbstractNativeEventFilter {
 public:
     using Moved = std::function<void(int x, int y)>;
 
-    // Null when the platform is not X11 or the screen is scaled: the window's own events do.
+    // Null when the platform is not X11: the window's own events do.
     static CX11MotionFilter* create(const QWidget* window, Moved moved);
     ~CX11MotionFilter() override;
 

@@ -33,6 +33,11 @@ void CX11OverlayWindows::flush() const {
         XFlush(QX11Info::display());
 }
 
+void CX11OverlayWindows::sync() const {
+    if (QX11Info::isPlatformX11())
+        XSync(QX11Info::display(), False);
+}
+
 void CX11OverlayWindows::uncover(const QRegion& area, const std::function<void()>& hide) const {
     if (!QX11Info::isPlatformX11()) {
         hide();

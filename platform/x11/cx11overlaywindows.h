@@ -14,5 +14,6 @@ public:
                                                              Moved moved) const override;
     bool opacityShows() const override;
     void flush() const override;
+    void sync() const override;
     void uncover(const QRegion& area, const std::function<void()>& hide) const override;
 };

@@ -25,15 +25,15 @@ constexpr unsigned kShiftMask = ShiftMask, kControlMask = ControlMask;
 using XKeys::kAlt;
 using XKeys::kCtrl;
 using XKeys::kShift;
-// Longer than the refocus waits after an overlay has gone.
+// Longer than a refocus would wait after an overlay has gone.
 constexpr int kAfterRefocusMs = 2500;
 
 } // namespace
 
 // A talk under a real window manager: a show in front, full screen, and the real program
 // driven by the pen's chords. Whatever the pen opens and closes, the show gets no click and no
-// key it did not ask for, and has the keyboard again afterwards; the slide-show key starts or
-// ends the show as the screen shows it, with the keys of the program in front.
+// key it did not ask for, and keeps the keyboard all along; the slide-show key starts or ends
+// the show as the screen shows it, with the keys of the program in front.
 class TestSlideShowX11 : public QObject {
     Q_OBJECT
 public:
@@ -134,8 +134,7 @@ void TestSlideShowX11::overlaysLeaveTheShowAsItWas() {
     QFETCH(QString, overlay);
     startProgram(settings);
 
-    // Another window, which the window manager may hand the keyboard to once the overlay has
-    // gone.
+    // Another window, which the window manager could hand the keyboard to.
     FakeShow other("xterm", "XTerm", 0x808080);
     QVERIFY(other.open(false));
     // The show, started by the pen.
@@ -150,15 +149,16 @@ void TestSlideShowX11::overlaysLeaveTheShowAsItWas() {
         XKeys::chord(display, PenChords::Key2Double);
         XKeys::hold(display, PenChords::Key2LongStart);
         QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
+        QVERIFY(show.active());
         XKeys::release(display, PenChords::Key2LongStart);
         XKeys::chord(display, PenChords::Key2LongEnd);
     } else {
         XKeys::chord(display, PenChords::QButtonLong);
         QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
+        QVERIFY(show.active());
         XKeys::chord(display, PenChords::QButtonLong);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
-    other.activate();
     QTest::qWait(kAfterRefocusMs);
 
     QCOMPARE(unasked(show.received()), QStringList());

@@ -14,6 +14,8 @@
 #include "support/fakescreengrabber.h"
 #include "support/recordinginjector.h"
 
+Q_DECLARE_METATYPE(MonitorLayout)
+
 namespace {
 
 // The primary monitor to the right of a smaller one, as on a laptop beside a projector.
@@ -31,7 +33,6 @@ public:
     }
     FakeScreenGrabber* grabber = new FakeScreenGrabber;
     using MainWindow::annotationOpen;
-    using MainWindow::clampToScreen;
     using MainWindow::currentTool;
     using MainWindow::getnexttool;
     using MainWindow::laserWindow;
@@ -155,21 +156,47 @@ void TestToolControl::toolCycle() {
 }
 
 void TestToolControl::clamp_data() {
+    QTest::addColumn<MonitorLayout>("monitors");
     QTest::addColumn<QPoint>("in");
     QTest::addColumn<QPoint>("out");
-    QTest::newRow("inside") << QPoint(2000, 500) << QPoint(2000, 500);
-    QTest::newRow("primary's left edge") << QPoint(1280, 500) << QPoint(1284, 500);
-    QTest::newRow("on the other monitor") << QPoint(100, 500) << QPoint(1284, 500);
-    QTest::newRow("right edge") << QPoint(3199, 500) << QPoint(3196, 500);
-    QTest::newRow("top left corner") << QPoint(1280, 0) << QPoint(1284, 4);
-    QTest::newRow("bottom right corner") << QPoint(3300, 1200) << QPoint(3196, 1076);
-    QTest::newRow("exactly 4 inside") << QPoint(1284, 1076) << QPoint(1284, 1076);
+    // A laptop, primary, with a projector to its left that is a little less tall.
+    const MonitorLayout side = {{kPrimary, 1.0}, {QRect(0, 0, 1280, 1024), 1.0}};
+    QTest::newRow("inside") << side << QPoint(2000, 500) << QPoint(2000, 500);
+    QTest::newRow("on the edge between the two: free")
+        << side << QPoint(1280, 500) << QPoint(1280, 500);
+    QTest::newRow("just left of it, on the projector")
+        << side << QPoint(1279, 500) << QPoint(1279, 500);
+    QTest::newRow("on the projector") << side << QPoint(100, 500) << QPoint(100, 500);
+    QTest::newRow("laptop's right edge") << side << QPoint(3199, 500) << QPoint(3196, 500);
+    QTest::newRow("projector's left edge") << side << QPoint(0, 500) << QPoint(4, 500);
+    QTest::newRow("projector's bottom edge") << side << QPoint(600, 1023) << QPoint(600, 1020);
+    QTest::newRow("below the projector: onto the laptop, off its outer left edge")
+        << side << QPoint(1278, 1050) << QPoint(1284, 1050);
+    QTest::newRow("top left corner") << side << QPoint(0, 0) << QPoint(4, 4);
+    QTest::newRow("beyond the bottom right corner")
+        << side << QPoint(3300, 1200) << QPoint(3196, 1076);
+    QTest::newRow("exactly 4 inside") << side << QPoint(3196, 1076) << QPoint(3196, 1076);
+    // A laptop at scale 2 (3840 x 2160 device pixels) with a projector at scale 1 right of it:
+    // the margin is 4 logical pixels of the monitor the pointer is on.
+    const MonitorLayout mixed = {{QRect(0, 0, 1920, 1080), 2.0}, {QRect(3840, 0, 1920, 1080), 1.0}};
+    QTest::newRow("scale 2: left edge") << mixed << QPoint(2, 900) << QPoint(8, 900);
+    QTest::newRow("scale 2: bottom edge") << mixed << QPoint(900, 2159) << QPoint(900, 2152);
+    QTest::newRow("scale 2: into the projector, free")
+        << mixed << QPoint(3840, 500) << QPoint(3840, 500);
+    QTest::newRow("scale 1 beside it: right edge")
+        << mixed << QPoint(5759, 500) << QPoint(5756, 500);
+    QTest::newRow("below the projector: back onto the laptop")
+        << mixed << QPoint(4000, 1500) << QPoint(3832, 1500);
+    // Mirrored: both show the same area; the pointer is kept inside it.
+    const MonitorLayout mirrored = {{kPrimary, 1.0}, {kPrimary, 1.0}};
+    QTest::newRow("mirrored: edge") << mirrored << QPoint(1280, 500) << QPoint(1284, 500);
 }
 
 void TestToolControl::clamp() {
+    QFETCH(MonitorLayout, monitors);
     QFETCH(QPoint, in);
     QFETCH(QPoint, out);
-    QCOMPARE(TestWindow::clampToScreen(in, kPrimary), out);
+    QCOMPARE(clampToMonitors(monitors, in, 4), out);
 }
 
 void TestToolControl::devicePixels_data() {
@@ -440,8 +467,9 @@ void TestToolControl::refocusActivatesTheShowBehindTheTool() {
     QCOMPARE(injector.events, QStringList{"activate 42"});
 }
 
-// A second hold before the release opens a second overlay over a new picture; the first
-// keeps showing its own until it is gone, and no picture outlives the overlay showing it.
+// A second tool held before the release opens a second overlay over the same frozen picture
+// of the monitor (a new one would show the first overlay), and no picture outlives the
+// overlays showing it.
 void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     enableTools("1111");
     TestWindow w;
@@ -453,13 +481,11 @@ void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     w.currentTool = 3;
     w.toolOpenPress();
     QTRY_VERIFY(w.magnifierWindow->isVisible());
-    QVERIFY(w.screenImage.get() != firstPicture.lock().get());
-    QVERIFY(!firstPicture.expired());
-    std::weak_ptr<QPixmap> secondPicture = w.screenImage;
+    QCOMPARE(w.screenImage.get(), firstPicture.lock().get());
+    QCOMPARE(w.grabber->requests.size(), 1);
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && !w.magnifierWindow, 3000);
     QVERIFY(firstPicture.expired());
-    QVERIFY(secondPicture.expired());
     QVERIFY(!w.screenImage);
 }
 
