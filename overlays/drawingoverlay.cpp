@@ -106,6 +106,7 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
     m_exitButton = exitButton;
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    m_overlayWindows->drawingOverlayFlags());
+    m_keepAbove = m_overlayWindows->keepAbove(this);
 
     const QSize screen = m_monitor.size();
     label->setGeometry(captionRect(screen));

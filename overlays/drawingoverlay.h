@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QPen>
 #include <QPixmap>
@@ -135,6 +138,7 @@ private:
         repaintPending();
     }};
     const IOverlayWindows* m_overlayWindows;
+    std::unique_ptr<QAbstractNativeEventFilter> m_keepAbove;
     QRect m_monitor;
     bool m_grabbed = false;
     int m_grabTries = 0;

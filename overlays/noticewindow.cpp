@@ -54,6 +54,12 @@ NoticeWindow::NoticeWindow(QWidget* parent, Qt::WindowFlags extraFlags,
     setPalette(pal);
     setAutoFillBackground(true);
     shapeToSize();
+    m_keepAbove = windows.keepAbove(this);
+}
+
+void NoticeWindow::setOverlayWindows(const IOverlayWindows& windows) {
+    overlayWindows = &windows;
+    m_keepAbove = windows.keepAbove(this);
 }
 
 QRegion NoticeWindow::roundedShape(QSize size, int radius) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+
+#include <QAbstractNativeEventFilter>
 
 #include <QWidget>
 
@@ -46,7 +49,7 @@ public:
     // Whether window opacity shows on this display: not on X11 without a compositing manager.
     bool opacityShows() const;
     // What the display server of the notice offers, when it was made before that was known.
-    void setOverlayWindows(const IOverlayWindows& windows) { overlayWindows = &windows; }
+    void setOverlayWindows(const IOverlayWindows& windows);
     // The fill of a notice: dark, so the white text reads, and light enough that the black pen
     // colour stands out on it.
     static QColor solidFill();
@@ -79,4 +82,5 @@ private:
     void shapeToSize();
 
     QRect m_monitor;
+    std::unique_ptr<QAbstractNativeEventFilter> m_keepAbove;
 };

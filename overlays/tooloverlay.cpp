@@ -39,6 +39,7 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea, const IOverla
     guardTimerId = startTimer(kGuardStepMs, Qt::PreciseTimer);
     frameTimerId = startTimer(kFrameMs);
     motionFilter = windows.motionFilter(this, [this](int x, int y) { heard(x, y); });
+    keepAbove = windows.keepAbove(this);
 }
 
 ToolOverlay::~ToolOverlay() {

@@ -144,5 +144,6 @@ private:
     }};
     // Where there is one, the motions come from it instead of the window's own events.
     std::unique_ptr<QAbstractNativeEventFilter> motionFilter;
+    std::unique_ptr<QAbstractNativeEventFilter> keepAbove;
     bool m_hearsPointer = false;
 };

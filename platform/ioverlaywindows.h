@@ -50,6 +50,12 @@ public:
     // toolkit, in the server's root coordinates; null where the window's own events serve.
     virtual std::unique_ptr<QAbstractNativeEventFilter> motionFilter(const QWidget* window,
                                                                      Moved moved) const = 0;
+    // Keeps window, when it is out of the window manager's hands, above the windows of other
+    // programs while it shows; null where nothing needs doing for it.
+    virtual std::unique_ptr<QAbstractNativeEventFilter> keepAbove(const QWidget* window) const {
+        (void)window;
+        return nullptr;
+    }
     // Whether window opacity shows (not on X11 without a compositing manager).
     virtual bool opacityShows() const = 0;
     // Sends the requests made so far now: a notice fades while no events come.

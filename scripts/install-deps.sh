@@ -13,7 +13,8 @@ run=(qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls
 testing=(xvfb xauth x11-utils xdotool trayer desktop-file-utils clang-format git clang
     libclang-rt-14-dev umockdev libumockdev-dev openbox dpkg-dev lintian appstream libglib2.0-bin
     dbus-daemon sway xwayland x11-xserver-utils mutter gnome-shell xdg-desktop-portal
-    xdg-desktop-portal-gnome python3-dbusmock kwin-wayland xcompmgr picom libreoffice-impress)
+    xdg-desktop-portal-gnome python3-dbusmock kwin-wayland xcompmgr picom libreoffice-impress
+    xserver-xorg-core xserver-xorg-video-dummy xfwm4 i3-wm fluxbox)
 
 wanted=("${build[@]}" "${run[@]}")
 if [ "${1:-}" = "--test" ]; then

@@ -4,6 +4,7 @@
 #include <QX11Info>
 
 #include "platform/x11/cscreenrepaintwatch.h"
+#include "platform/x11/cx11keepabove.h"
 #include "platform/x11/cx11motionfilter.h"
 
 // Last: Xlib's macros would break the Qt headers.
@@ -21,6 +22,11 @@ std::unique_ptr<QAbstractNativeEventFilter> CX11OverlayWindows::motionFilter(con
                                                                              Moved moved) const {
     return std::unique_ptr<QAbstractNativeEventFilter>(
         CX11MotionFilter::create(window, std::move(moved)));
+}
+
+std::unique_ptr<QAbstractNativeEventFilter>
+CX11OverlayWindows::keepAbove(const QWidget* window) const {
+    return std::unique_ptr<QAbstractNativeEventFilter>(CX11KeepAbove::create(window));
 }
 
 bool CX11OverlayWindows::opacityShows() const {

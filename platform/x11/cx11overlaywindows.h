@@ -12,6 +12,7 @@ public:
 
     std::unique_ptr<QAbstractNativeEventFilter> motionFilter(const QWidget* window,
                                                              Moved moved) const override;
+    std::unique_ptr<QAbstractNativeEventFilter> keepAbove(const QWidget* window) const override;
     bool opacityShows() const override;
     void flush() const override;
     void sync() const override;

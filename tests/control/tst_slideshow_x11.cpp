@@ -25,15 +25,12 @@ constexpr unsigned kShiftMask = ShiftMask, kControlMask = ControlMask;
 using XKeys::kAlt;
 using XKeys::kCtrl;
 using XKeys::kShift;
-// Longer than a refocus would wait after an overlay has gone.
-constexpr int kAfterRefocusMs = 2500;
 
 } // namespace
 
-// A talk under a real window manager: a show in front, full screen, and the real program
-// driven by the pen's chords. Whatever the pen opens and closes, the show gets no click and no
-// key it did not ask for, and keeps the keyboard all along; the slide-show key starts or ends
-// the show as the screen shows it, with the keys of the program in front.
+// A talk under a real window manager: a show in front, and the real program driven by the pen's
+// chords. The slide-show key starts or ends the show as the screen shows it, with the keys of the
+// program in front (what the overlays leave of the show: tst_windowmanagers_x11).
 class TestSlideShowX11 : public QObject {
     Q_OBJECT
 public:
@@ -42,16 +39,12 @@ public:
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void overlaysLeaveTheShowAsItWas_data();
-    void overlaysLeaveTheShowAsItWas();
     void showKeyFollowsTheScreen_data();
     void showKeyFollowsTheScreen();
 
 private:
     void startProgram(const QByteArray& settings);
     void stopProgram();
-    // A full-screen window of the program's own, shown over everything.
-    bool overlayShown();
     // What the show received beyond the pen's own chords.
     static QStringList unasked(const QStringList& received);
 
@@ -95,11 +88,6 @@ void TestSlideShowX11::stopProgram() {
         m_app.kill();
 }
 
-bool TestSlideShowX11::overlayShown() {
-    return XTopLevels::findOfProgram(display, "tavrio", [](QSize size) { return size == kScreen; })
-        .has_value();
-}
-
 QStringList TestSlideShowX11::unasked(const QStringList& received) {
     QStringList left;
     const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
@@ -114,57 +102,6 @@ QStringList TestSlideShowX11::unasked(const QStringList& received) {
         left << event;
     }
     return left;
-}
-
-void TestSlideShowX11::overlaysLeaveTheShowAsItWas_data() {
-    QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<QString>("overlay");
-    const QByteArray annotation = "<bRidoDraworBlack>1</bRidoDraworBlack>";
-    const QByteArray blackboard = "<bRidoDraworBlack>0</bRidoDraworBlack>";
-    // The tool cycle starts at the mouse; each tool row moves it one on.
-    QTest::newRow("laser") << annotation << "tool";
-    QTest::newRow("spotlight") << annotation << "tool";
-    QTest::newRow("magnifier") << annotation << "tool";
-    QTest::newRow("annotation") << annotation << "drawing";
-    QTest::newRow("blackboard") << blackboard << "drawing";
-}
-
-void TestSlideShowX11::overlaysLeaveTheShowAsItWas() {
-    QFETCH(QByteArray, settings);
-    QFETCH(QString, overlay);
-    startProgram(settings);
-
-    // Another window, which the window manager could hand the keyboard to.
-    FakeShow other("xterm", "XTerm", 0x808080);
-    QVERIFY(other.open(false));
-    // The show, started by the pen.
-    FakeShow show("libreoffice", "LibreOffice 7.4", 0x2040C0, {kF5, kShiftMask}, {kEscape, 0});
-    QVERIFY(show.open(false));
-    QVERIFY(show.bringToFront(kWait));
-    XKeys::chord(display, PenChords::Key4Long);
-    QTRY_VERIFY_WITH_TIMEOUT(show.fullScreen(), kWait);
-    show.clearReceived();
-
-    if (overlay == "tool") {
-        XKeys::chord(display, PenChords::Key2Double);
-        XKeys::hold(display, PenChords::Key2LongStart);
-        QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
-        QVERIFY(show.active());
-        XKeys::release(display, PenChords::Key2LongStart);
-        XKeys::chord(display, PenChords::Key2LongEnd);
-    } else {
-        XKeys::chord(display, PenChords::QButtonLong);
-        QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
-        QVERIFY(show.active());
-        XKeys::chord(display, PenChords::QButtonLong);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
-    QTest::qWait(kAfterRefocusMs);
-
-    QCOMPARE(unasked(show.received()), QStringList());
-    QVERIFY(unasked(other.received()).isEmpty());
-    QVERIFY(show.active());
-    QVERIFY(show.fullScreen());
 }
 
 void TestSlideShowX11::showKeyFollowsTheScreen_data() {
