@@ -7,7 +7,9 @@
 #include "control/mainwindow.h"
 #include "platform/null/cnulloverlaywindows.h"
 #include "overlays/lightpen.h"
+#include "input/penchords.h"
 #include "overlays/magnifie.h"
+#include "overlays/pizhuform.h"
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "settings/orvotoolxmlclass.h"
@@ -20,6 +22,14 @@ namespace {
 
 // The primary monitor to the right of a smaller one, as on a laptop beside a projector.
 const QRect kPrimary(1280, 0, 1920, 1080);
+const QRect kProjector(0, 0, 1280, 1024);
+const MonitorLayout kBoth = {{kPrimary, 1.0}, {kProjector, 1.0}};
+
+// The two monitors for one test, the primary alone again afterwards.
+struct TwoMonitors {
+    TwoMonitors() { overrideMonitorLayout(kBoth); }
+    ~TwoMonitors() { overridePrimaryScreenGeometry(kPrimary); }
+};
 
 class TestWindow : public MainWindow {
 public:
@@ -32,6 +42,10 @@ public:
         }
     }
     FakeScreenGrabber* grabber = new FakeScreenGrabber;
+    // The monitor under the pointer, where tools open.
+    QRect pointerMonitor = kPrimary;
+    QRect toolMonitor() override { return pointerMonitor; }
+    using MainWindow::annotationForm;
     using MainWindow::annotationOpen;
     using MainWindow::currentTool;
     using MainWindow::getnexttool;
@@ -40,6 +54,7 @@ public:
     using MainWindow::refocusTimerId;
     using MainWindow::refocusWindow;
     using MainWindow::screenImage;
+    using MainWindow::spotlightVeils;
     using MainWindow::spotlightWindow;
     using MainWindow::syntheticInput;
     using MainWindow::toolClosePress;
@@ -117,6 +132,12 @@ private slots:
     void noPictureNoOverlay();
     void seeThroughSessionShowsAtOnce_data();
     void seeThroughSessionShowsAtOnce();
+    void toolFollowsThePointer_data() { toolRows(); }
+    void toolFollowsThePointer();
+    void spotlightVeilsEveryMonitor();
+    void noticesShowOnTheShowsMonitor_data();
+    void noticesShowOnTheShowsMonitor();
+    void showKeyClosesTheDrawingFirst();
 
 private:
     static void toolRows();
@@ -292,9 +313,18 @@ void TestToolControl::holdFeedsTheCurrentTool() {
     for (int other = 1; other <= 3; ++other)
         QCOMPARE(w.overlayOf(other) != nullptr, other == tool);
 
+    QVERIFY(!overlay->hearsPointer());
     move(5, 1280 + 100, 50);
     QCOMPARE(overlay->position(), QPoint(100, 50));
     QVERIFY(injector.events.isEmpty());
+    // Its own events bring the pointer from now on; once it leaves, they do not.
+    QCOMPARE(overlay->hearsPointer(), ownEvents);
+    if (ownEvents) {
+        QCursor::setPos(1280 + 100, 50);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(overlay, &leave);
+        QVERIFY(!overlay->hearsPointer());
+    }
     move(5, 1280, 2000);
     QCOMPARE(injector.events, QStringList{"move 1284,1076"});
     QCOMPARE(overlay->position(), QPoint(4, 1076));
@@ -577,6 +607,134 @@ void TestToolControl::seeThroughSessionShowsAtOnce() {
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.overlayOf(tool), 3000);
     QCOMPARE(visibleToolOverlays(), 0);
+}
+
+// A hold that crosses from the projector to the laptop and back: the tool goes with the pointer,
+// each monitor frozen once, and the overlay it leaves goes at once and says nothing.
+void TestToolControl::toolFollowsThePointer() {
+    QFETCH(int, tool);
+    QFETCH(int, code);
+    const TwoMonitors monitors;
+    enableTools("1111");
+    RecordingInjector injector;
+    TestWindow w(&injector);
+    w.pointerMonitor = kProjector;
+    w.currentTool = tool;
+    QCursor::setPos(600, 500);
+    w.toolOpenPress();
+    QPointer<ToolOverlay> first = w.overlayOf(tool);
+    QTRY_VERIFY(first && first->isVisible());
+    QCOMPARE(first->geometry(), kProjector);
+    QSignalSpy firstClosed(first.data(), &ToolOverlay::singalExitWindow);
+
+    QCursor::setPos(1280 + 300, 200);
+    w.RecvGlobaleMouseMessage(5, 1280 + 300, 200);
+    QPointer<ToolOverlay> second = w.overlayOf(tool);
+    QVERIFY(second && second != first);
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(firstClosed.count(), 0);
+    QTRY_VERIFY(second->isVisible());
+    QCOMPARE(second->geometry(), kPrimary);
+    QCOMPARE(second->position(), QPoint(300, 200));
+    QCOMPARE(w.grabber->requests, (QVector<QRect>{kProjector, kPrimary}));
+    QCOMPARE(visibleToolOverlays(), 1);
+
+    QCursor::setPos(600, 500);
+    w.RecvGlobaleMouseMessage(5, 600, 500);
+    QPointer<ToolOverlay> third = w.overlayOf(tool);
+    QTRY_VERIFY(third && third->isVisible());
+    QCOMPARE(third->geometry(), kProjector);
+    QCOMPARE(third->position(), QPoint(600, 500));
+    // As it was frozen at first: no third picture.
+    QCOMPARE(w.grabber->requests.size(), 2);
+    // Nothing held the pointer back on the way.
+    QCOMPARE(injector.events, QStringList());
+
+    QSignalSpy closed(third.data(), &ToolOverlay::singalExitWindow);
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(third.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toInt(), code);
+    QTRY_COMPARE(visibleToolOverlays(), 0);
+}
+
+// With the setting for it, the spotlight veils every monitor: the lit disc is on whichever the
+// pointer is on, and letting go closes all of them.
+void TestToolControl::spotlightVeilsEveryMonitor() {
+    const TwoMonitors monitors;
+    enableTools("1111");
+    OrvoToolXmlClass::SportLightAllScreens = 1;
+    TestWindow w;
+    w.currentTool = 2;
+    w.toolOpenPress();
+    QTRY_COMPARE(visibleToolOverlays(), 2);
+    QPointer<Spolight2> own = w.spotlightWindow;
+    QCOMPARE(own->geometry(), kPrimary);
+    QCOMPARE(w.spotlightVeils.size(), 1);
+    QPointer<Spolight2> veil = w.spotlightVeils.first();
+    QCOMPARE(veil->geometry(), kProjector);
+    QCOMPARE(w.grabber->requests.size(), 2);
+
+    w.RecvGlobaleMouseMessage(5, 100, 200);
+    QCOMPARE(w.spotlightWindow.data(), own.data());
+    QCOMPARE(veil->position(), QPoint(100, 200));
+    QVERIFY(!own->rect().contains(own->position()));
+
+    QSignalSpy closed(own.data(), &ToolOverlay::singalExitWindow);
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(own.isNull() && veil.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(visibleToolOverlays(), 0);
+}
+
+void TestToolControl::noticesShowOnTheShowsMonitor_data() {
+    QTest::addColumn<QRect>("show"); // where the slide show is; empty for none
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("monitor"); // where the notice goes
+    QTest::newRow("the show on the projector, the pointer on the laptop")
+        << kProjector << QPoint(2000, 500) << kProjector;
+    QTest::newRow("the show on the laptop, the pointer on the projector")
+        << kPrimary << QPoint(100, 100) << kPrimary;
+    QTest::newRow("no show: under the pointer") << QRect() << QPoint(100, 100) << kProjector;
+    QTest::newRow("no show: under the pointer, laptop") << QRect() << QPoint(2000, 500) << kPrimary;
+}
+
+void TestToolControl::noticesShowOnTheShowsMonitor() {
+    QFETCH(QRect, show);
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, monitor);
+    const TwoMonitors monitors;
+    enableTools("1111");
+    RecordingInjector injector;
+    injector.showArea = show;
+    TestWindow w(&injector);
+    QCursor::setPos(pointer);
+    w.getnexttool();
+    QTRY_VERIFY(w.toolNotice->isVisible());
+    QCOMPARE(w.toolNotice->geometry(), NoticeWindow::centredOn(monitor, QSize(380, 180)));
+}
+
+// Key 4 long while drawing over a show: the annotation closes and the show's end key goes out,
+// in the one press.
+void TestToolControl::showKeyClosesTheDrawingFirst() {
+    RecordingInjector injector;
+    injector.active = 42;
+    injector.reportsFullScreen = true;
+    injector.fullScreenWindows = {42};
+    TestWindow w(&injector);
+    w.ClickButton();
+    QTRY_VERIFY(w.annotationForm && w.annotationForm->isVisible());
+    QPointer<PizhuForm> form = w.annotationForm.data();
+    for (int key : {PenChords::KeyControl, PenChords::KeyShift, PenChords::KeyOption})
+        w.RecvKeboardMessage(key, 1);
+    w.RecvKeboardMessage(PenChords::Key4Long, 1);
+    w.RecvKeboardMessage(PenChords::Key4Long, 0);
+    for (int key : {PenChords::KeyOption, PenChords::KeyShift, PenChords::KeyControl})
+        w.RecvKeboardMessage(key, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(injector.events.contains(QStringLiteral("tap 53 with exactly none")),
+                             3000);
+    QVERIFY(!w.annotationOpen);
+    QTRY_VERIFY(form.isNull());
 }
 
 QTEST_MAIN(TestToolControl)
