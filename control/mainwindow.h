@@ -198,9 +198,11 @@ protected:
     QPointer<LightPen> laserWindow;
     QPointer<Spolight2> spotlightWindow;
     QPointer<Magnifie> magnifierWindow;
-    // With the setting that veils every monitor: the spotlight's veils on the monitors other
-    // than its own, fed the same pointer.
-    QList<QPointer<Spolight2>> spotlightVeils;
+    // The tool's overlays on the monitors other than its own, fed the same pointer: where the
+    // spotlight veils every monitor, and where the compositor blends the laser and the
+    // spotlight over the live screen, as the X server hears the pointer only over windows of X
+    // programs (in a Wayland session).
+    QList<QPointer<ToolOverlay>> toolCompanions;
     // The pictures of the monitors the tool held now has been on, each frozen once.
     QVector<QPair<QRect, std::shared_ptr<QPixmap>>> holdPictures;
     // The latest grab; each overlay also keeps a share of the picture it shows until it is gone.
@@ -224,6 +226,9 @@ private:
     void holdPicture(const QRect& monitor, HoldPictureDone done);
     // The pointer went to another monitor: the current tool goes with it.
     void followToMonitor(const QRect& monitor);
+    void takeOverFrom(ToolOverlay* left, QPointer<ToolOverlay>& arrived);
+    template <typename Overlay> void openCompanions(const QRect& own);
+    void keepOpenCompanions();
     // Gives the memory freed with a closed overlay back to the system, once none is open.
     void handBackMemory();
     // An overlay that never showed is let go at once; the next hold opens a new one.

@@ -265,10 +265,10 @@ void MainWindow::overlayClosed() {
 }
 
 bool MainWindow::ownOverlayOpen() const {
-    const bool veiled = std::any_of(spotlightVeils.begin(), spotlightVeils.end(),
-                                    [](const auto& veil) { return !veil.isNull(); });
+    const bool companions = std::any_of(toolCompanions.begin(), toolCompanions.end(),
+                                        [](const auto& companion) { return !companion.isNull(); });
     return !annotationForm.isNull() || !blackboardForm.isNull() || !laserWindow.isNull() ||
-           !spotlightWindow.isNull() || !magnifierWindow.isNull() || veiled;
+           !spotlightWindow.isNull() || !magnifierWindow.isNull() || companions;
 }
 
 // An overlay still open keeps the keyboard; the show gets it once the last one has gone.

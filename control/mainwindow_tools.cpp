@@ -263,31 +263,51 @@ bool MainWindow::keepOpenOverlay(ToolOverlay* overlay) {
 }
 
 void MainWindow::ClickLightPenButton() {
-    if (keepOpenOverlay(laserWindow))
+    if (keepOpenOverlay(laserWindow)) {
+        keepOpenCompanions();
         return;
-    laserWindow = openToolOverlay<LightPen>(toolMonitor());
+    }
+    const QRect monitor = toolMonitor();
+    laserWindow = openToolOverlay<LightPen>(monitor);
+    toolCompanions.clear();
+    if (overlayWindows->toolsSeeThrough())
+        openCompanions<LightPen>(monitor);
 }
 
 void MainWindow::ClickSpolightButton() {
     if (keepOpenOverlay(spotlightWindow)) {
-        for (Spolight2* veil : spotlightVeils)
-            keepOpenOverlay(veil);
+        keepOpenCompanions();
         return;
     }
     const QRect monitor = toolMonitor();
     spotlightWindow = openToolOverlay<Spolight2>(monitor);
-    spotlightVeils.clear();
-    if (OrvoToolXmlClass::SportLightAllScreens != 1)
+    toolCompanions.clear();
+    const bool veilAll = OrvoToolXmlClass::SportLightAllScreens == 1;
+    if (!veilAll && !overlayWindows->toolsSeeThrough())
         return;
-    // The other monitors are veiled too; their veils say nothing when they close, the
-    // spotlight's own overlay does for all of them.
-    for (const Monitor& other : monitorLayout()) {
-        if (other.logical == monitor)
-            continue;
-        Spolight2* veil = openToolOverlay<Spolight2>(other.logical);
-        disconnect(veil, &Spolight2::singalExitWindow, this, &MainWindow::RecvWindowMessage);
-        spotlightVeils << veil;
+    openCompanions<Spolight2>(monitor);
+    // Over the live screen they are there to hear the pointer: unveiled, unless every monitor
+    // is to be.
+    for (ToolOverlay* companion : currentToolOverlays()) {
+        if (companion != spotlightWindow)
+            static_cast<Spolight2*>(companion)->setVeiled(veilAll);
     }
+}
+
+template <typename Overlay> void MainWindow::openCompanions(const QRect& own) {
+    // Their closes say nothing: the tool's own overlay tells of the tool's.
+    for (const Monitor& other : monitorLayout()) {
+        if (other.logical == own)
+            continue;
+        Overlay* companion = openToolOverlay<Overlay>(other.logical);
+        disconnect(companion, &ToolOverlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+        toolCompanions << companion;
+    }
+}
+
+void MainWindow::keepOpenCompanions() {
+    for (ToolOverlay* companion : toolCompanions)
+        keepOpenOverlay(companion);
 }
 
 void MainWindow::ClickMagnifierButton() {
@@ -298,8 +318,14 @@ void MainWindow::ClickMagnifierButton() {
 
 void MainWindow::followToMonitor(const QRect& monitor) {
     ToolOverlay* left = currentToolOverlay();
-    if (!left || !spotlightVeils.isEmpty())
+    if (!left)
         return;
+    for (QPointer<ToolOverlay>& companion : toolCompanions) {
+        if (companion && companion->screenGeometry() == monitor) {
+            takeOverFrom(left, companion);
+            return;
+        }
+    }
     // Not an exit: the overlay goes at once, without its close guard and without a word, and
     // the tool opens over the monitor the pointer went to.
     forgetOverlay(left);
@@ -323,6 +349,24 @@ void MainWindow::followToMonitor(const QRect& monitor) {
         break;
     }
     followPointer();
+}
+
+// The companion on the monitor the pointer went to becomes the tool's own overlay, and the one it
+// left a companion: the spotlight's veil goes with it where only its own monitor is veiled.
+void MainWindow::takeOverFrom(ToolOverlay* left, QPointer<ToolOverlay>& arrived) {
+    ToolOverlay* own = arrived;
+    disconnect(left, &ToolOverlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+    connect(own, &ToolOverlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+    arrived = left;
+    if (currentTool == ToolLaser) {
+        laserWindow = qobject_cast<LightPen*>(own);
+    } else if (currentTool == ToolSpotlight) {
+        spotlightWindow = qobject_cast<Spolight2*>(own);
+        if (OrvoToolXmlClass::SportLightAllScreens != 1) {
+            static_cast<Spolight2*>(left)->setVeiled(false);
+            spotlightWindow->setVeiled(true);
+        }
+    }
 }
 
 void MainWindow::handBackMemory() {
@@ -353,11 +397,7 @@ void MainWindow::forgetOverlay(ToolOverlay* overlay) {
         spotlightWindow = nullptr;
     if (magnifierWindow == overlay)
         magnifierWindow = nullptr;
-    spotlightVeils.erase(std::remove_if(spotlightVeils.begin(), spotlightVeils.end(),
-                                        [overlay](const QPointer<Spolight2>& veil) {
-                                            return veil.data() == overlay;
-                                        }),
-                         spotlightVeils.end());
+    toolCompanions.removeAll(QPointer<ToolOverlay>(overlay));
 }
 
 void MainWindow::RecvWindowMessage(int msg) {
@@ -370,7 +410,6 @@ void MainWindow::RecvWindowMessage(int msg) {
         break;
     case OverlayClosed::Spotlight:
         spotlightWindow = nullptr;
-        spotlightVeils.clear();
         break;
     case OverlayClosed::Magnifier:
         magnifierWindow = nullptr;
@@ -445,13 +484,14 @@ ToolOverlay* MainWindow::currentToolOverlay() const {
 
 QList<ToolOverlay*> MainWindow::currentToolOverlays() const {
     QList<ToolOverlay*> overlays;
-    if (ToolOverlay* overlay = currentToolOverlay())
-        overlays << overlay;
-    if (currentTool == ToolSpotlight) {
-        for (Spolight2* veil : spotlightVeils) {
-            if (veil)
-                overlays << veil;
-        }
+    ToolOverlay* own = currentToolOverlay();
+    if (!own)
+        return overlays;
+    overlays << own;
+    // The companions of the tool held now: those of another tool are on their way out.
+    for (ToolOverlay* companion : toolCompanions) {
+        if (companion && companion->metaObject() == own->metaObject())
+            overlays << companion;
     }
     return overlays;
 }

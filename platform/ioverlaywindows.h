@@ -18,15 +18,18 @@ public:
     // The session's choice for the overlays.
     struct Policy {
         // Out of the window manager's hands, so they stay above a full-screen presentation
-        // and it never restacks or re-tiles the windows under them: the tool overlays, and the
-        // drawing overlays, which then take the keyboard and the pointer with grabs of their
-        // own while they show.
+        // and it never restacks or re-tiles the windows under them.
         bool bypassWindowManager = false;
         // They take the keyboard from the window under them, which then needs it back.
         bool takeKeyboard = true;
         // The compositor blends a translucent window over the live screen, so the tools that
         // show no pixels of the screen itself need no frozen picture.
         bool seeThrough = false;
+        // The drawing overlays are out of the window manager's hands too, and take the
+        // keyboard and the pointer with grabs of their own while they show. Only where the X
+        // server decides who has them (an X11 session): under Xwayland the compositor does,
+        // and it gives them to the drawing overlay as to any window it activates.
+        bool drawingsGrabInput = false;
     };
 
     explicit IOverlayWindows(Policy policy)
@@ -40,10 +43,13 @@ public:
     }
     bool toolsTakeKeyboard() const { return m_policy.takeKeyboard; }
     // The same for the annotation and the blackboard.
-    Qt::WindowFlags drawingOverlayFlags() const { return toolOverlayFlags(); }
-    // Whether they take the keyboard and the pointer with grabs of their own (out of the window
-    // manager's hands, which would otherwise give them the keyboard by activating them).
-    bool drawingsGrabInput() const { return m_policy.bypassWindowManager; }
+    Qt::WindowFlags drawingOverlayFlags() const {
+        return m_policy.drawingsGrabInput ? Qt::WindowFlags(Qt::X11BypassWindowManagerHint)
+                                          : Qt::WindowFlags();
+    }
+    // Whether they take the keyboard and the pointer with grabs of their own; else the window
+    // manager gives them the keyboard by activating them.
+    bool drawingsGrabInput() const { return m_policy.drawingsGrabInput; }
     bool toolsSeeThrough() const { return m_policy.seeThrough; }
 
     // Takes the pointer motions of window straight from the display server, ahead of the

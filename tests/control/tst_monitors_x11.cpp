@@ -107,24 +107,17 @@ void TestMonitorsX11::startProgram(const QStringList& environment) {
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
     m_app.start(m_sandbox->binary(), QStringList());
     QVERIFY(m_app.waitForStarted());
-    // The settings window shows at start and hides, then the banner comes and goes.
-    const auto settingsShown = [&] {
+    // Ready once the start-up banner (at the scale of its monitor) has come and gone.
+    const auto bannerShown = [&] {
         for (const XTopLevels::TopLevel& t : XTopLevels::list(display)) {
-            if (t.instance == "tavrio" && t.geometry.width() >= 999 && t.geometry.height() >= 650)
+            const QSize size = t.geometry.size();
+            if (t.instance == "tavrio" && (size == QSize(300, 60) || size == QSize(600, 120)))
                 return true;
         }
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(settingsShown(), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!settingsShown(), kWait);
-    const auto anyShown = [&] {
-        for (const XTopLevels::TopLevel& t : XTopLevels::list(display)) {
-            if (t.instance == "tavrio" && t.geometry.width() > 4)
-                return true;
-        }
-        return false;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(!anyShown(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(bannerShown(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!bannerShown(), kWait);
 }
 
 void TestMonitorsX11::stopProgram() {

@@ -54,10 +54,10 @@ public:
     using MainWindow::refocusTimerId;
     using MainWindow::refocusWindow;
     using MainWindow::screenImage;
-    using MainWindow::spotlightVeils;
     using MainWindow::spotlightWindow;
     using MainWindow::syntheticInput;
     using MainWindow::toolClosePress;
+    using MainWindow::toolCompanions;
     using MainWindow::toolHeld;
     using MainWindow::toolNotice;
     using MainWindow::toolOpenPress;
@@ -135,6 +135,8 @@ private slots:
     void toolFollowsThePointer_data() { toolRows(); }
     void toolFollowsThePointer();
     void spotlightVeilsEveryMonitor();
+    void liveScreenHearsThePointerOnEveryMonitor_data();
+    void liveScreenHearsThePointerOnEveryMonitor();
     void noticesShowOnTheShowsMonitor_data();
     void noticesShowOnTheShowsMonitor();
     void showKeyClosesTheDrawingFirst();
@@ -670,21 +672,76 @@ void TestToolControl::spotlightVeilsEveryMonitor() {
     QTRY_COMPARE(visibleToolOverlays(), 2);
     QPointer<Spolight2> own = w.spotlightWindow;
     QCOMPARE(own->geometry(), kPrimary);
-    QCOMPARE(w.spotlightVeils.size(), 1);
-    QPointer<Spolight2> veil = w.spotlightVeils.first();
+    QCOMPARE(w.toolCompanions.size(), 1);
+    QPointer<ToolOverlay> veil = w.toolCompanions.first();
     QCOMPARE(veil->geometry(), kProjector);
     QCOMPARE(w.grabber->requests.size(), 2);
 
+    // The lit disc on the projector: the tool is there now, every monitor still veiled.
     w.RecvGlobaleMouseMessage(5, 100, 200);
-    QCOMPARE(w.spotlightWindow.data(), own.data());
+    QCOMPARE(w.spotlightWindow.data(), veil.data());
     QCOMPARE(veil->position(), QPoint(100, 200));
     QVERIFY(!own->rect().contains(own->position()));
+    QCOMPARE(w.grabber->requests.size(), 2);
 
-    QSignalSpy closed(own.data(), &ToolOverlay::singalExitWindow);
+    QSignalSpy closed(veil.data(), &ToolOverlay::singalExitWindow);
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(own.isNull() && veil.isNull(), 3000);
     QCOMPARE(closed.count(), 1);
     QCOMPARE(visibleToolOverlays(), 0);
+}
+
+void TestToolControl::liveScreenHearsThePointerOnEveryMonitor_data() {
+    QTest::addColumn<int>("tool");
+    QTest::newRow("laser") << 1;
+    QTest::newRow("spotlight") << 2;
+}
+
+// Over the live screen (a Wayland session) the X server hears the pointer only over X windows:
+// the laser and the spotlight have an overlay on every monitor, the tool moves to the one the
+// pointer is on without a new window or picture, and only that monitor is veiled.
+void TestToolControl::liveScreenHearsThePointerOnEveryMonitor() {
+    QFETCH(int, tool);
+    const TwoMonitors monitors;
+    IOverlayWindows::Policy seeThrough;
+    seeThrough.seeThrough = true;
+    const CNullOverlayWindows liveScreen(seeThrough);
+    enableTools("1111");
+    TestWindow w;
+    w.setOverlayWindows(liveScreen);
+    w.currentTool = tool;
+    w.toolOpenPress();
+    QCOMPARE(visibleToolOverlays(), 2);
+    QPointer<ToolOverlay> own = w.overlayOf(tool);
+    QCOMPARE(own->geometry(), kPrimary);
+    QCOMPARE(w.toolCompanions.size(), 1);
+    QPointer<ToolOverlay> other = w.toolCompanions.first();
+    QCOMPARE(other->geometry(), kProjector);
+    // Far from the pointer: the veil, or nothing.
+    const auto veiled = [](ToolOverlay* overlay) {
+        overlay->advanceFrame();
+        return qAlpha(overlay->layerPixmap().toImage().pixel(0, 0)) > 0;
+    };
+    if (tool == 2) {
+        QVERIFY(veiled(own));
+        QVERIFY(!veiled(other));
+    }
+
+    w.RecvGlobaleMouseMessage(5, 600, 500);
+    QCOMPARE(w.overlayOf(tool), other.data());
+    QCOMPARE(visibleToolOverlays(), 2);
+    QVERIFY(w.grabber->requests.isEmpty());
+    QCOMPARE(other->position(), QPoint(600, 500));
+    if (tool == 2) {
+        QVERIFY(!veiled(own));
+        QVERIFY(veiled(other));
+    }
+
+    QSignalSpy closed(other.data(), &ToolOverlay::singalExitWindow);
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(own.isNull() && other.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!w.overlayOf(tool));
 }
 
 void TestToolControl::noticesShowOnTheShowsMonitor_data() {

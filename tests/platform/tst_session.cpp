@@ -191,7 +191,9 @@ void TestSession::toolOverlayStandsAsChosen() {
     QVERIFY(overlay.testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!windows.toolsTakeKeyboard());
-    QVERIFY(windows.drawingsGrabInput());
+    // The drawing overlays take keyboard and pointer with grabs where the X server hands
+    // them out; under Xwayland the compositor activates them.
+    QCOMPARE(windows.drawingsGrabInput(), !xwayland);
 }
 
 void TestSession::namesForTheLogAndThePanel() {

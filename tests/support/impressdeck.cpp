@@ -76,6 +76,10 @@ bool ImpressDeck::start(QProcessEnvironment env) {
     // nor its simulated devices.
     env.remove(QStringLiteral("LD_PRELOAD"));
     env.remove(QStringLiteral("UMOCKDEV_DIR"));
+    // An X program, as the tests mean it, unless the caller chose: with its GTK 3 plug-in
+    // installed it would go native in a Wayland session, where X knows nothing of its windows.
+    if (!env.contains(QStringLiteral("SAL_USE_VCLPLUGIN")))
+        env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
     impress.setProcessEnvironment(env);
     impress.setProcessChannelMode(QProcess::ForwardedChannels);
     const QString profile =
