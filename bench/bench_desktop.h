@@ -94,6 +94,12 @@ private:
     bool waitFor(const std::function<bool()>& condition, int timeoutMs);
     void pause(int ms);
 
+    // The time from send() to the first paint of the program at probe (away from the grey
+    // desktop): when the damage that painted it reached us, or when a picture first showed it,
+    // whichever came first; none in 10 s.
+    std::optional<double> firstPaint(QPoint probe, const std::function<void()>& send);
+    static std::string latencyFigure(const std::vector<double>& latencies, const char* what);
+
     // bench_desktop_probes.cpp: what is read from outside.
     Cpu cpu() const;
     double privateMb() const;

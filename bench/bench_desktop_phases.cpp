@@ -127,9 +127,41 @@ void BenchDesktop::measureTools(std::vector<Figure>* table) {
     }
 }
 
+std::optional<double> BenchDesktop::firstPaint(QPoint probe, const std::function<void()>& send) {
+    const auto probed = [&] {
+        return grab(QRect(probe, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF;
+    };
+    const Clock::time_point sent = Clock::now();
+    send();
+    Clock::time_point seen = sent;
+    bool painted = false;
+    while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
+        painted = probed() != kGrey;
+        seen = Clock::now();
+        if (!painted)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (!painted)
+        return std::nullopt;
+    for (const Damage& d : damageBetween(sent, seen)) {
+        if (d.area.contains(probe)) {
+            seen = std::min(seen, d.received);
+            break;
+        }
+    }
+    return ms(seen - sent);
+}
+
+std::string BenchDesktop::latencyFigure(const std::vector<double>& latencies, const char* what) {
+    return latencies.empty() ? std::string("never painted")
+                             : format("median %.0f ms, best %.0f, worst %.0f (%.0f ",
+                                      percentile(latencies, 0.5), percentile(latencies, 0.0),
+                                      percentile(latencies, 1.0), double(latencies.size())) +
+                                   what + ")";
+}
+
 void BenchDesktop::measureToolOpening(std::vector<Figure>* table) {
-    // The laser dot at a pointer away from the notices in the middle: the hold to its first
-    // paint, when the damage that painted it reached us or a picture first showed it.
+    // The laser dot at a pointer away from the notices in the middle.
     const QPoint probe(m_screen.width() / 4 + 37, m_screen.height() / 4 + 23);
     while (m_tool != 1) {
         nextTool();
@@ -137,41 +169,22 @@ void BenchDesktop::measureToolOpening(std::vector<Figure>* table) {
     }
     waitQuiet();
     movePointer(probe);
-    const auto probed = [&] {
-        return grab(QRect(probe, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF;
-    };
     const int opens = m_short ? 2 : 20;
     std::vector<double> latencies;
     for (int i = 0; i < opens && programRuns(); ++i) {
-        const Clock::time_point sent = Clock::now();
-        holdTool();
-        Clock::time_point seen = sent;
-        bool painted = false;
-        while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
-            painted = probed() != kGrey;
-            seen = Clock::now();
-            if (!painted)
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        if (painted) {
-            for (const Damage& d : damageBetween(sent, seen)) {
-                if (d.area.contains(probe)) {
-                    seen = std::min(seen, d.received);
-                    break;
-                }
-            }
-            latencies.push_back(ms(seen - sent));
-        }
+        if (const std::optional<double> latency = firstPaint(probe, [&] { holdTool(); }))
+            latencies.push_back(*latency);
         releaseTool();
-        waitFor([&] { return fullScreenWindows(m_display) == 0 && probed() == kGrey; }, 10000);
+        waitFor(
+            [&] {
+                return fullScreenWindows(m_display) == 0 &&
+                       (grab(QRect(probe, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF) == kGrey;
+            },
+            10000);
         pause(m_short ? 200 : 500);
     }
-    table->push_back({sizeName() + " Key 2 held -> laser dot painted",
-                      latencies.empty()
-                          ? std::string("never painted")
-                          : format("median %.0f ms, best %.0f, worst %.0f (%.0f holds)",
-                                   percentile(latencies, 0.5), percentile(latencies, 0.0),
-                                   percentile(latencies, 1.0), double(latencies.size()))});
+    table->push_back(
+        {sizeName() + " Key 2 held -> laser dot painted", latencyFigure(latencies, "holds")});
 }
 
 void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
@@ -184,28 +197,9 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     const auto closed = [&] {
         return probed() == kGrey && fullScreenWindows(m_display) == 0;
     };
-    // M chord to the first paint of the bar: when the damage that painted it reached us, or
-    // when a picture first showed it, whichever came first.
-    const auto open = [&]() -> std::optional<double> {
-        const Clock::time_point sent = Clock::now();
-        XKeys::chord(m_display, PenChords::QButtonLong);
-        Clock::time_point seen = sent;
-        bool painted = false;
-        while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
-            painted = probed() != kGrey;
-            seen = Clock::now();
-            if (!painted)
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-        if (!painted)
-            return std::nullopt;
-        for (const Damage& d : damageBetween(sent, seen)) {
-            if (d.area.contains(probe)) {
-                seen = std::min(seen, d.received);
-                break;
-            }
-        }
-        return ms(seen - sent);
+    // M chord to the first paint of the bar.
+    const auto open = [&] {
+        return firstPaint(probe, [&] { XKeys::chord(m_display, PenChords::QButtonLong); });
     };
 
     waitQuiet();
@@ -219,12 +213,8 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
         waitFor(closed, 10000);
         pause(m_short ? 200 : 700);
     }
-    table->push_back({sizeName() + " M chord -> annotation painted",
-                      latencies.empty()
-                          ? std::string("never painted")
-                          : format("median %.0f ms, best %.0f, worst %.0f (%.0f opens)",
-                                   percentile(latencies, 0.5), percentile(latencies, 0.0),
-                                   percentile(latencies, 1.0), double(latencies.size()))});
+    table->push_back(
+        {sizeName() + " M chord -> annotation painted", latencyFigure(latencies, "opens")});
 
     // One stroke at 1 kHz across the frozen screen, three waves wide.
     const int points = m_short ? 200 : 2000;

@@ -67,7 +67,6 @@ private:
     QPoint pointer();
     void movePointer(QPoint p);
     QColor pixel(QPoint p) { return XScreen::pixel(display, p); }
-    QStringList clicksAndKeys(FakeShow& show);
     QStringList screenshots() const;
     void save(const QString& name);
     // The viewable windows, for the message of a failed check.
@@ -153,23 +152,6 @@ QPoint TestMonitorsX11::pointer() {
 void TestMonitorsX11::movePointer(QPoint p) {
     XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
     XSync(display, False);
-}
-
-QStringList TestMonitorsX11::clicksAndKeys(FakeShow& show) {
-    QStringList left;
-    const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
-    for (const QString& event : show.received()) {
-        const QStringList parts = event.split(' ');
-        if (parts.first() == "key") {
-            const unsigned code = parts.at(1).toUInt();
-            const unsigned state = parts.at(2).toUInt();
-            if (code == XKeys::kCtrl || code == XKeys::kShift || code == XKeys::kAlt ||
-                state == chordState)
-                continue;
-        }
-        left << event;
-    }
-    return left;
 }
 
 QByteArray TestMonitorsX11::windows() {
@@ -309,7 +291,7 @@ void TestMonitorsX11::talkOnTheProjector() {
     save(QStringLiteral("annotation"));
     XKeys::chord(display, PenChords::QButtonLong);
     QTRY_VERIFY_WITH_TIMEOUT(!programWindowAt(projector), kWait);
-    QCOMPARE(clicksAndKeys(show), QStringList());
+    QCOMPARE(show.unasked(), QStringList());
     QVERIFY(show.active());
     QVERIFY(show.fullScreen());
 
@@ -328,7 +310,7 @@ void TestMonitorsX11::talkOnTheProjector() {
     show.clearReceived();
     XKeys::chord(display, PenChords::Key4Long);
     QTRY_VERIFY_WITH_TIMEOUT(!programWindowAt(projector), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(clicksAndKeys(show), QStringList{"key 9 0"}, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(show.unasked(), QStringList{"key 9 0"}, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!show.fullScreen(), kWait);
 }
 

@@ -45,8 +45,6 @@ private slots:
 private:
     void startProgram(const QByteArray& settings);
     void stopProgram();
-    // What the show received beyond the pen's own chords.
-    static QStringList unasked(const QStringList& received);
 
     XWindowManager m_wm;
     std::unique_ptr<AppSandbox> m_sandbox;
@@ -86,22 +84,6 @@ void TestSlideShowX11::stopProgram() {
     kill(pid_t(m_app.processId()), SIGTERM);
     if (!m_app.waitForFinished(kWait))
         m_app.kill();
-}
-
-QStringList TestSlideShowX11::unasked(const QStringList& received) {
-    QStringList left;
-    const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
-    for (const QString& event : received) {
-        const QStringList parts = event.split(' ');
-        if (parts.first() == "key") {
-            const unsigned code = parts.at(1).toUInt();
-            const unsigned state = parts.at(2).toUInt();
-            if (code == kCtrl || code == kShift || code == kAlt || state == chordState)
-                continue;
-        }
-        left << event;
-    }
-    return left;
 }
 
 void TestSlideShowX11::showKeyFollowsTheScreen_data() {
@@ -154,7 +136,7 @@ void TestSlideShowX11::showKeyFollowsTheScreen() {
     const auto press = [&](const QString& expected, bool fullScreenAfter) {
         show.clearReceived();
         XKeys::chord(display, PenChords::Key4Long);
-        QTRY_COMPARE_WITH_TIMEOUT(unasked(show.received()), QStringList{expected}, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(show.unasked(), QStringList{expected}, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(show.fullScreen(), fullScreenAfter, kWait);
     };
     const auto byHand = [&](bool fullScreen) {

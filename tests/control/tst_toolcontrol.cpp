@@ -79,6 +79,16 @@ public:
     }
 };
 
+// A session whose compositor blends the overlays over the live screen.
+const CNullOverlayWindows& liveScreen() {
+    static const CNullOverlayWindows windows([] {
+        IOverlayWindows::Policy seeThrough;
+        seeThrough.seeThrough = true;
+        return seeThrough;
+    }());
+    return windows;
+}
+
 // "mlsg" tool switches as four digits: mouse, laser, spotlight, magnifier.
 void enableTools(const QString& switches) {
     OrvoToolXmlClass::fbmousehave = switches.at(0).digitValue();
@@ -568,12 +578,9 @@ void TestToolControl::seeThroughSessionShowsAtOnce() {
     QFETCH(int, tool);
     QFETCH(bool, answers);
     QFETCH(bool, live);
-    IOverlayWindows::Policy seeThrough;
-    seeThrough.seeThrough = true;
-    const CNullOverlayWindows liveScreen(seeThrough);
     enableTools("1111");
     TestWindow w;
-    w.setOverlayWindows(liveScreen);
+    w.setOverlayWindows(liveScreen());
     w.currentTool = tool;
     w.grabber->answers = answers;
 
@@ -703,12 +710,9 @@ void TestToolControl::liveScreenHearsThePointerOnEveryMonitor_data() {
 void TestToolControl::liveScreenHearsThePointerOnEveryMonitor() {
     QFETCH(int, tool);
     const TwoMonitors monitors;
-    IOverlayWindows::Policy seeThrough;
-    seeThrough.seeThrough = true;
-    const CNullOverlayWindows liveScreen(seeThrough);
     enableTools("1111");
     TestWindow w;
-    w.setOverlayWindows(liveScreen);
+    w.setOverlayWindows(liveScreen());
     w.currentTool = tool;
     w.toolOpenPress();
     QCOMPARE(visibleToolOverlays(), 2);

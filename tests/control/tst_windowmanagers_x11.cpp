@@ -59,8 +59,6 @@ private:
     bool middleIsTheShow() { return pixel(QPoint(640, 360)) == kShowColour; }
     QColor pixel(QPoint p) { return XScreen::pixel(display, p); }
     void movePointer(QPoint p);
-    // What the show received beyond the pen's own chords.
-    static QStringList unasked(const QStringList& received);
     void save(const QString& name);
 
     std::unique_ptr<XWindowManager> m_wm;
@@ -106,23 +104,6 @@ bool TestWindowManagersX11::overlayShown() {
 void TestWindowManagersX11::movePointer(QPoint p) {
     XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
     XSync(display, False);
-}
-
-QStringList TestWindowManagersX11::unasked(const QStringList& received) {
-    QStringList left;
-    const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
-    for (const QString& event : received) {
-        const QStringList parts = event.split(' ');
-        if (parts.first() == "key") {
-            const unsigned code = parts.at(1).toUInt();
-            const unsigned state = parts.at(2).toUInt();
-            if (code == XKeys::kCtrl || code == XKeys::kShift || code == XKeys::kAlt ||
-                state == chordState)
-                continue;
-        }
-        left << event;
-    }
-    return left;
 }
 
 void TestWindowManagersX11::save(const QString& name) {
@@ -219,7 +200,7 @@ void TestWindowManagersX11::overlaysStayAboveTheShow() {
         QTRY_VERIFY_WITH_TIMEOUT(show.fullScreen(), kWait);
         QVERIFY(show.active());
     }
-    QCOMPARE(unasked(show.received()), QStringList());
+    QCOMPARE(show.unasked(), QStringList());
 
     // A short hold and Page Down right after it: the slide turns. The tool is the mouse in
     // the program started last, which then asks for no overlay: back to the laser.
@@ -231,7 +212,7 @@ void TestWindowManagersX11::overlaysStayAboveTheShow() {
     XKeys::chord(display, PenChords::Key2LongEnd);
     QTest::qWait(100);
     XKeys::tap(display, kPageDown);
-    QTRY_COMPARE_WITH_TIMEOUT(unasked(show.received()), QStringList{"key 117 0"}, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(show.unasked(), QStringList{"key 117 0"}, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
     QVERIFY(show.fullScreen());
     QVERIFY(show.active());

@@ -1,5 +1,6 @@
 #include "support/fakeshow.h"
 
+#include "support/xkeys.h"
 #include "support/xproperties.h"
 
 #include <QDeadlineTimer>
@@ -245,6 +246,23 @@ bool FakeShow::bringToFront(int timeoutMs) {
 QStringList FakeShow::received() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
+}
+
+QStringList FakeShow::unasked() {
+    QStringList left;
+    const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
+    for (const QString& event : received()) {
+        const QStringList parts = event.split(' ');
+        if (parts.first() == "key") {
+            const unsigned code = parts.at(1).toUInt();
+            const unsigned state = parts.at(2).toUInt();
+            if (code == XKeys::kCtrl || code == XKeys::kShift || code == XKeys::kAlt ||
+                state == chordState)
+                continue;
+        }
+        left << event;
+    }
+    return left;
 }
 
 void FakeShow::clearReceived() {

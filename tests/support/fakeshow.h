@@ -59,6 +59,9 @@ public:
     // "key KEYCODE STATE" for each key press (state: Shift, Control, Alt and Super bits only),
     // "press BUTTON" for each button press, in order.
     QStringList received();
+    // The same without the keys of the pen's own chords, which every window hears: what the
+    // program sent it, or what reached it when nothing should have.
+    QStringList unasked();
     void clearReceived();
 
 private:

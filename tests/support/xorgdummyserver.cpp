@@ -1,6 +1,5 @@
 #include "support/xorgdummyserver.h"
 
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -9,10 +8,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/xserverprocess.h"
 
 namespace {
 
@@ -45,13 +43,8 @@ bool XorgDummyServer::start(QString* why) {
         *why = QStringLiteral("no folder for the server's log");
         return false;
     }
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        *why = QStringLiteral("no pipe");
-        return false;
-    }
-    // Built before fork: the child only execs. No configuration of the machine's is read,
-    // no virtual terminal taken, no input device added.
+    // No configuration of the machine's is read, no virtual terminal taken, no input device
+    // added.
     std::vector<std::string> args = {"Xorg",
                                      "-displayfd",
                                      "3",
@@ -66,62 +59,16 @@ bool XorgDummyServer::start(QString* why) {
                                      "-noreset",
                                      "-novtswitch",
                                      "-sharevts"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        *why = QStringLiteral("fork failed");
-        return false;
-    }
-    if (pid == 0) {
-        if (dup2(fds[1], 3) < 0)
-            _exit(127);
-        const int devnull = open("/dev/null", O_RDWR);
-        if (devnull >= 0) {
-            dup2(devnull, 0);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-        }
-        execvp("Xorg", argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    m_pid = pid;
-    std::string digits;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 20000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) <= 0 || c == '\n')
-            break;
-        digits.push_back(c);
-    }
-    close(fds[0]);
-    if (digits.empty()) {
-        stop();
-        *why = QStringLiteral("Xorg did not come up; its log: ") +
-               m_dir.filePath(QStringLiteral("Xorg.log"));
-        return false;
-    }
-    m_display = QStringLiteral(":") + QString::fromStdString(digits);
-    return true;
+    m_pid = XServerProcess::start(std::move(args), 20000, &m_display);
+    if (m_pid > 0)
+        return true;
+    *why = QStringLiteral("Xorg did not come up; its log: ") +
+           m_dir.filePath(QStringLiteral("Xorg.log"));
+    return false;
 }
 
 void XorgDummyServer::stop() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 300 && waitpid(m_pid, &status, WNOHANG) != m_pid; ++i)
-            usleep(10000);
-        if (kill(m_pid, 0) == 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-        }
-    }
-    m_pid = -1;
+    XServerProcess::stop(&m_pid);
     m_display.clear();
 }
 
