@@ -315,7 +315,7 @@ void TestMonitorsX11::talkOnTheProjector() {
 }
 
 // Xft.dpi, as GNOME sets its scale 2 on X11, scales the program on a 4K monitor: the notices,
-// the laser dot.
+// the laser dot, which goes where the pointer went while its picture was being taken.
 void TestMonitorsX11::desktopScaleFromXftDpi() {
     m_row = QStringLiteral("xft-dpi");
     const QRect screen(0, 0, 3840, 2160);
@@ -337,12 +337,17 @@ void TestMonitorsX11::desktopScaleFromXftDpi() {
     QTRY_VERIFY_WITH_TIMEOUT(programWindowCentredOn(screen, kNotice * 2), kWait);
     save(QStringLiteral("notice"));
     QTRY_VERIFY_WITH_TIMEOUT(!programWindowCentredOn(screen, kNotice * 2), kWait);
-    const QPoint at(1000, 700);
+    // A move right after the press, while the picture is taken: the dot goes there, with no
+    // further motion.
+    const QPoint at(1600, 900);
     XKeys::hold(display, PenChords::Key2LongStart);
+    QTest::qWait(30);
+    movePointer(at);
     QTRY_VERIFY_WITH_TIMEOUT(programWindowAt(screen), kWait);
     // The dot's radius of 13 logical pixels is 26 of the screen's.
     QTRY_COMPARE_WITH_TIMEOUT(pixel(at + QPoint(20, 0)), kLaser, kWait);
     QCOMPARE(pixel(at + QPoint(32, 0)), QColor(0x80, 0x80, 0x80));
+    QCOMPARE(pixel(QPoint(1000, 700)), QColor(0x80, 0x80, 0x80));
     XKeys::release(display, PenChords::Key2LongStart);
     XKeys::chord(display, PenChords::Key2LongEnd);
     QTRY_VERIFY_WITH_TIMEOUT(!programWindowAt(screen), kWait);
