@@ -5,11 +5,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdio>
+
 #include <unistd.h>
+
+#include "settings/cregularfile.h"
 
 namespace {
 
-const QString kFileName = QStringLiteral("tavrio.desktop");
+const QString kFileName = QStringLiteral("com.tavrio.Tavrio.desktop");
+const QString kOldFileName = QStringLiteral("tavrio.desktop");
 const QString kLinkName = QStringLiteral("tavrio");
 
 // Characters that make an Exec argument need quotes.
@@ -62,6 +67,10 @@ QString CAutostartEntry::defaultLinkFolder() {
 
 QString CAutostartEntry::filePath() const {
     return m_folder + QLatin1Char('/') + kFileName;
+}
+
+QString CAutostartEntry::oldFilePath() const {
+    return m_folder + QLatin1Char('/') + kOldFileName;
 }
 
 QString CAutostartEntry::linkPath() const {
@@ -127,14 +136,18 @@ QString CAutostartEntry::programOfExec(const QString& value) {
 QByteArray CAutostartEntry::contents(const QString& program) {
     if (!QFileInfo(program).isAbsolute() || hasControlCharacter(program))
         return QByteArray();
+    // TryExec is a plain string value: only its backslashes are escaped.
+    QString tryExec = program;
+    tryExec.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Tavrio\n"
                                         "Exec=%1\n"
+                                        "TryExec=%2\n"
                                         "Icon=tavrio\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
-                             .arg(execArgument(program));
+                             .arg(execArgument(program), tryExec);
     return text.toUtf8();
 }
 
@@ -159,9 +172,27 @@ CAutostartEntry::Outcome CAutostartEntry::enable(const QString& executable) cons
 }
 
 bool CAutostartEntry::disable() const {
-    if (!exists())
+    for (const QString& path : {filePath(), oldFilePath()}) {
+        if (QFileInfo(path).isFile() && !QFile::remove(path))
+            return false;
+    }
+    return true;
+}
+
+bool CAutostartEntry::adoptOldEntry() const {
+    if (!QFileInfo(oldFilePath()).isFile())
         return true;
-    return QFile::remove(filePath());
+    if (exists())
+        return QFile::remove(oldFilePath());
+    return ::rename(QFile::encodeName(oldFilePath()).constData(),
+                    QFile::encodeName(filePath()).constData()) == 0;
+}
+
+bool CAutostartEntry::isCurrent() const {
+    QFile file(filePath());
+    const QString named = program();
+    return !named.isEmpty() && file.open(QIODevice::ReadOnly) &&
+           file.read(64 * 1024) == contents(named);
 }
 
 bool CAutostartEntry::exists() const {
@@ -169,11 +200,10 @@ bool CAutostartEntry::exists() const {
 }
 
 QString CAutostartEntry::program() const {
-    QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    // Only the main group's Exec line; entries are small, a longer file is not ours.
-    const QStringList lines = QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'));
+    // Only the main group's Exec line; entries are small, a longer file is not ours. Only a
+    // regular file is read: a FIFO put under the name would hold the window until written to.
+    const QStringList lines =
+        QString::fromUtf8(CRegularFile::read(filePath(), 64 * 1024)).split(QLatin1Char('\n'));
     bool mainGroup = false;
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1Char('[')))

@@ -2,8 +2,10 @@
 
 #include <QString>
 
-// Our entry in the desktop's list of programs started at login ("tavrio.desktop" in the
-// autostart folder of the XDG configuration home). Written as plain text and read by the
+// Our entry in the desktop's list of programs started at login ("com.tavrio.Tavrio.desktop",
+// the desktop entry's own id, in the autostart folder of the XDG configuration home; earlier
+// versions wrote "tavrio.desktop").  Its TryExec line makes the session skip an entry whose
+// program is gone. Written as plain text and read by the
 // session itself: nothing here runs a shell or builds a command line from user text.
 //
 // Launchers look the program up before they expand the entry's "%%", so a program whose path
@@ -26,12 +28,18 @@ public:
     static QString defaultFolder();
     static QString defaultLinkFolder();
     QString filePath() const;
+    QString oldFilePath() const;
     QString linkPath() const;
 
     // Writes the entry that starts executable (an absolute path) at login.
     Outcome enable(const QString& executable) const;
-    // Removes our entry if there is one; false only when it exists and stays.
+    // Removes our entry if there is one, under either name; false only when it exists and stays.
     bool disable() const;
+    // Gives an entry of an earlier version, under the old name, the current name; false when
+    // one is there and stays under the old name.
+    bool adoptOldEntry() const;
+    // Whether the entry holds the lines contents() writes for the program it names.
+    bool isCurrent() const;
     bool exists() const;
     // The program our entry's Exec line names; empty when there is no entry or no Exec line.
     QString program() const;

@@ -32,6 +32,16 @@ const char* const kQuitAndShow =
 const char* const kNoCopyRunning = QT_TRANSLATE_NOOP("CCommandLine", "tavrio: 没有正在运行的副本");
 const char* const kDidNotEnd =
     QT_TRANSLATE_NOOP("CCommandLine", "tavrio: 正在运行的副本没有在 %1 秒内退出");
+const char* const kCannotOpenDisplay = QT_TRANSLATE_NOOP(
+    "CCommandLine", "tavrio: 无法打开 X 显示“%1”；DISPLAY 必须指向正在运行的 X 服务器");
+const char* const kDisplayDoesNotAnswer = QT_TRANSLATE_NOOP(
+    "CCommandLine", "tavrio: X 显示“%1”没有应答；DISPLAY 必须指向正在运行的 X 服务器");
+const char* const kCannotReachCompositor = QT_TRANSLATE_NOOP(
+    "CCommandLine", "tavrio: 无法连接 Wayland 显示“%1”；WAYLAND_DISPLAY 必须指向正在运行的合成器");
+const char* const kDidNotAnswer =
+    QT_TRANSLATE_NOOP("CCommandLine", "tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住");
+const char* const kRefused =
+    QT_TRANSLATE_NOOP("CCommandLine", "tavrio: 程序的套接字拒绝了退出请求");
 
 // The source texts are Chinese; every other language reads the English catalogue.
 class Catalogue {
@@ -137,6 +147,30 @@ QString CCommandLine::noCopyRunning(const QLocale& locale) {
 
 QString CCommandLine::copyDidNotEnd(const QLocale& locale, int seconds) {
     return Catalogue(locale)(kDidNotEnd).arg(seconds) + QLatin1Char('\n');
+}
+
+QString CCommandLine::cannotOpenDisplay(const QLocale& locale, const QString& name) {
+    return Catalogue(locale)(kCannotOpenDisplay).arg(name) + QLatin1Char('\n');
+}
+
+QString CCommandLine::displayDoesNotAnswer(const QLocale& locale, const QString& name) {
+    return Catalogue(locale)(kDisplayDoesNotAnswer).arg(name) + QLatin1Char('\n');
+}
+
+QString CCommandLine::cannotReachCompositor(const QLocale& locale, const QString& name) {
+    return Catalogue(locale)(kCannotReachCompositor).arg(name) + QLatin1Char('\n');
+}
+
+QString CCommandLine::terminalText(const char* source) {
+    return Catalogue(userLocale())(source);
+}
+
+QString CCommandLine::copyDidNotAnswer(const QLocale& locale, int seconds) {
+    return Catalogue(locale)(kDidNotAnswer).arg(seconds) + QLatin1Char('\n');
+}
+
+QString CCommandLine::copyRefused(const QLocale& locale) {
+    return Catalogue(locale)(kRefused) + QLatin1Char('\n');
 }
 
 QLocale CCommandLine::userLocale() {

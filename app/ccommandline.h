@@ -28,9 +28,22 @@ public:
     QString message() const { return m_message; }
     int exitCode() const;
 
-    // One line for a --quit that found no copy running, or one that did not end in time.
+    // One line for a --quit that found no copy running, one whose copy did not end in time, did
+    // not answer in time, or closed the connection or answered something else.
     static QString noCopyRunning(const QLocale& locale);
     static QString copyDidNotEnd(const QLocale& locale, int seconds);
+    static QString copyDidNotAnswer(const QLocale& locale, int seconds);
+    static QString copyRefused(const QLocale& locale);
+
+    // The lines start-up prints when the display cannot be had: X's cannot be opened or does
+    // not answer, the Wayland compositor cannot be reached.
+    static QString cannotOpenDisplay(const QLocale& locale, const QString& name);
+    static QString displayDoesNotAnswer(const QLocale& locale, const QString& name);
+    static QString cannotReachCompositor(const QLocale& locale, const QString& name);
+
+    // Any other text the program prints on the terminal, given as a QT_TRANSLATE_NOOP source of
+    // the context "CCommandLine", in the user's language.
+    static QString terminalText(const char* source);
 
     // The locale whose language the texts follow: the first of the user's interface languages.
     static QLocale userLocale();

@@ -21,8 +21,9 @@ const char* const kNoRecord =
     QT_TRANSLATE_NOOP("CSessionFacts", "X 服务器缺少 RECORD 扩展：请在 X 服务器的配置中启用它");
 const char* const kAnotherCopy =
     QT_TRANSLATE_NOOP("CSessionFacts", "另一个 Tavrio 已在接收按键：请先退出它");
-const char* const kKeysOnWayland =
-    QT_TRANSLATE_NOOP("CSessionFacts", "Wayland 会话中听不到：请注销，登录时选择 X11 会话");
+const char* const kKeysOnWayland = QT_TRANSLATE_NOOP(
+    "CSessionFacts",
+    "在 Wayland 会话中 RECORD 只听到 X 程序的按键：请去掉 TAVRIO_LISTENER=xrecord");
 const char* const kByReceiver =
     QT_TRANSLATE_NOOP("CSessionFacts", "由接收器自己的输入设备提供（只读取，不独占）");
 const char* const kReceiverNotReadable = QT_TRANSLATE_NOOP(
@@ -39,9 +40,11 @@ const char* const kByUInput =
 const char* const kByVirtualInput =
     QT_TRANSLATE_NOOP("CSessionFacts", "由合成器的虚拟键盘和指针提供（wlroots）");
 const char* const kByFakeInput = QT_TRANSLATE_NOOP("CSessionFacts", "由 KWin 的模拟输入提供");
+const char* const kByShellExtension =
+    QT_TRANSLATE_NOOP("CSessionFacts", "由 Tavrio 的 GNOME Shell 扩展提供");
 const char* const kByServer = QT_TRANSLATE_NOOP("CSessionFacts", "由 X 服务器直接提供");
 const char* const kScreenOnWayland =
-    QT_TRANSLATE_NOOP("CSessionFacts", "在 Wayland 会话中截到的画面是黑的：请使用 X11 会话");
+    QT_TRANSLATE_NOOP("CSessionFacts", "Xwayland 给出的画面是黑的：需要合成器的截屏接口");
 const char* const kByScreencopy =
     QT_TRANSLATE_NOOP("CSessionFacts", "由合成器的屏幕复制提供（wlr-screencopy）");
 const char* const kByKWin =
@@ -93,6 +96,8 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             input = kByVirtualInput;
         else if (session.inputMechanism == QLatin1String("kde-fake-input"))
             input = kByFakeInput;
+        else if (session.inputMechanism == QLatin1String("gnome-shell-extension"))
+            input = kByShellExtension;
         add(Need::SendInput, input != kInputOnWayland, kSendInput, input);
         switch (session.grabber) {
         case CSession::Grabber::WlrScreencopy:
@@ -102,6 +107,7 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             add(Need::PictureScreen, true, kPictureScreen, kByKWin);
             break;
         case CSession::Grabber::Portal:
+        case CSession::Grabber::GnomeShellThenPortal:
             add(Need::PictureScreen, true, kPictureScreen, kByPortal);
             break;
         case CSession::Grabber::X11:

@@ -1,6 +1,7 @@
 #include "app/csingleinstance.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,6 +16,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "app/ccommandline.h"
+#include "app/cprocessexit.h"
 #include "platform/ipc/cruntimedir.h"
 
 namespace {
@@ -24,12 +27,19 @@ const QByteArray kShow = QByteArrayLiteral("show\n");
 const QByteArray kQuit = QByteArrayLiteral("quit\n");
 const QByteArray kQuitting = QByteArrayLiteral("quitting\n");
 
+// Who is at the other end of a connected local socket; pid 0 and uid -1 when unknown.
+ucred peerOf(qintptr fd) {
+    ucred peer{0, uid_t(-1), gid_t(-1)};
+    socklen_t length = sizeof(peer);
+    if (fd < 0 || ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 ||
+        length != sizeof(peer))
+        return ucred{0, uid_t(-1), gid_t(-1)};
+    return peer;
+}
+
 // True when the other end of a connected local socket runs as this user.
 bool peerIsThisUser(qintptr fd) {
-    ucred peer{};
-    socklen_t length = sizeof(peer);
-    return fd >= 0 && ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
-           length == sizeof(peer) && peer.uid == ::geteuid();
+    return peerOf(fd).uid == ::geteuid();
 }
 
 // Connects to the running copy of this user; false when none answers.
@@ -38,12 +48,37 @@ bool connectToRunning(QLocalSocket& socket, const QString& name) {
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
     if (!peerIsThisUser(socket.socketDescriptor())) {
-        qWarning("The single-instance socket %s belongs to another user; not used",
-                 qPrintable(name));
+        qWarning("%s", qPrintable(CCommandLine::terminalText(
+                                      QT_TRANSLATE_NOOP("CCommandLine",
+                                                        "单实例套接字 %1 属于另一个用户；不使用"))
+                                      .arg(name)));
         socket.abort();
         return false;
     }
     return true;
+}
+
+// Reads the running copy's answer to --quit for a bounded time and size, so that whatever holds
+// the socket can neither keep the caller waiting by trickling bytes nor make it take in a reply
+// without end. Ended stands for the answer that the copy is ending.
+CSingleInstance::QuitOutcome readQuitAnswer(QLocalSocket& socket) {
+    using Outcome = CSingleInstance::QuitOutcome;
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray received;
+    while (!received.contains('\n') && received.size() < kQuitting.size()) {
+        if (socket.bytesAvailable() == 0) {
+            const qint64 left = CSingleInstance::kAnswerTimeoutMs - clock.elapsed();
+            if (left <= 0)
+                return Outcome::NoAnswer;
+            if (!socket.waitForReadyRead(int(left)))
+                return socket.state() == QLocalSocket::ConnectedState ? Outcome::NoAnswer
+                                                                      : Outcome::Refused;
+        }
+        // Never more than the answer's own length.
+        received += socket.read(kQuitting.size() - received.size());
+    }
+    return received == kQuitting ? Outcome::Ended : Outcome::Refused;
 }
 
 bool askRunningToShow(const QString& name) {
@@ -98,12 +133,16 @@ bool CSingleInstance::handOverToRunning(int lockWaitMs) {
         // A socket file outside a private folder could be another account's; a later launch
         // cannot reach this copy then, but it must still not start a further one.
         if (holdStartName()) {
-            qWarning("No private runtime folder: a second launch cannot reach this copy");
+            qWarning("%s",
+                     qPrintable(CCommandLine::terminalText(QT_TRANSLATE_NOOP(
+                         "CCommandLine", "没有私有的运行时文件夹：再次启动时无法找到这个副本"))));
             return false;
         }
-        qWarning("No private runtime folder, and a copy of the program already runs here: this "
-                 "launch cannot reach it and ends. XDG_RUNTIME_DIR should name a folder of this "
-                 "user that only this user can open (mode 0700).");
+        qWarning("%s", qPrintable(CCommandLine::terminalText(QT_TRANSLATE_NOOP(
+                           "CCommandLine",
+                           "没有私有的运行时文件夹，而这里已有一个副本在运行：这次启动无法找到它，"
+                           "就此结束。XDG_RUNTIME_DIR 应指向只有本用户能打开的本用户文件夹"
+                           "（权限 0700）。"))));
         return true;
     }
     // Connect before listening: listen() would replace a live server's socket.
@@ -116,7 +155,8 @@ bool CSingleInstance::handOverToRunning(int lockWaitMs) {
         // A copy that is starting holds the lock; it serves the user, this one is not needed.
         m_lock.reset();
         if (!askRunningToShow(name))
-            qWarning("Another copy of the program is starting; this one ends");
+            qWarning("%s", qPrintable(CCommandLine::terminalText(QT_TRANSLATE_NOOP(
+                               "CCommandLine", "另一个副本正在启动；这个副本结束"))));
         return true;
     }
     // Another start may have got going meanwhile, before the lock or while we waited for it.
@@ -141,14 +181,18 @@ CSingleInstance::QuitOutcome CSingleInstance::askRunningToQuit(int waitMs, int l
         if (!connectToRunning(socket, name))
             return QuitOutcome::NoneRunning;
     }
-    // The running copy answers that it is ending and keeps the connection until its process
-    // ends; a connection closed without the answer was refused (too many at once).
+    // The running copy answers that it is ending and keeps the connection until it has torn
+    // down; a connection closed without the answer was refused (too many at once). The process
+    // itself is gone a little later.
+    CProcessExit running(peerOf(socket.socketDescriptor()).pid);
+    QElapsedTimer waited;
+    waited.start();
     socket.write(kQuit);
-    while (!socket.canReadLine() && socket.waitForReadyRead(kIdleTimeoutMs)) {
-    }
-    if (!socket.canReadLine() || socket.readLine() != kQuitting)
-        return QuitOutcome::StillRunning;
-    if (socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(waitMs))
+    const QuitOutcome answer = readQuitAnswer(socket);
+    if (answer != QuitOutcome::Ended)
+        return answer;
+    if ((socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(waitMs)) &&
+        running.waitUntilGone(std::max(0, waitMs - int(waited.elapsed()))))
         return QuitOutcome::Ended;
     return QuitOutcome::StillRunning;
 }
@@ -180,7 +224,8 @@ void CSingleInstance::listenAgainIfClosed() {
         return;
     m_server->close();
     if (!m_server->listen(name))
-        qWarning("The single-instance socket could not listen again");
+        qWarning("%s", qPrintable(CCommandLine::terminalText(
+                           QT_TRANSLATE_NOOP("CCommandLine", "单实例套接字无法重新监听"))));
 }
 
 void CSingleInstance::acceptConnection() {

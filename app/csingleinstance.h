@@ -19,6 +19,8 @@ public:
     static constexpr int kMaxConnections = 8;
     // A connection that has not sent its request by then is closed.
     static constexpr int kIdleTimeoutMs = 2000;
+    // How long --quit waits for the running copy's answer.
+    static constexpr int kAnswerTimeoutMs = 5000;
 
     explicit CSingleInstance(QObject* parent = nullptr);
     ~CSingleInstance() override;
@@ -36,7 +38,10 @@ public:
     // left behind.
     bool holdsStartLock() const;
 
-    enum class QuitOutcome { Ended, NoneRunning, StillRunning };
+    // StillRunning: it answered but had not ended after waitMs. NoAnswer: no answer within
+    // kAnswerTimeoutMs (a stopped or hung copy). Refused: the connection was closed, or answered
+    // with something else, before an answer came.
+    enum class QuitOutcome { Ended, NoneRunning, StillRunning, NoAnswer, Refused };
     // Asks the running copy to end and waits up to waitMs until it has. A copy that is starting
     // is waited for (up to lockWaitMs) and then asked.
     static QuitOutcome askRunningToQuit(int waitMs = 10000, int lockWaitMs = 5000);

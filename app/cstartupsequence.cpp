@@ -17,9 +17,9 @@ bool CStartupSequence::runPrivacyStep(const std::function<int()>& runDialog) {
     return true;
 }
 
-bool CStartupSequence::runPrivacyStep(const CSessionFacts& facts) {
-    return runPrivacyStep([&facts] {
-        PrivacyprivilegesWindow dialog(facts);
+bool CStartupSequence::runPrivacyStep(const CSessionFacts& facts, const IOverlayWindows& windows) {
+    return runPrivacyStep([&facts, &windows] {
+        PrivacyprivilegesWindow dialog(facts, nullptr, windows);
         return dialog.exec();
     });
 }

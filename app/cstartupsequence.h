@@ -3,6 +3,7 @@
 #include <functional>
 
 class CSessionFacts;
+class IOverlayWindows;
 
 // The decisions of start-up that do not need a running program, kept apart from main() so they
 // can be tried one by one.
@@ -12,6 +13,6 @@ public:
     // again" and is stored at once. Nothing is opened afterwards: no Linux desktop has privacy
     // settings for what the pen needs. Returns whether the dialog ran.
     static bool runPrivacyStep(const std::function<int()>& runDialog);
-    // The same with the real dialog, showing the facts of this session.
-    static bool runPrivacyStep(const CSessionFacts& facts);
+    // The same with the real dialog, showing the facts of this session on its display.
+    static bool runPrivacyStep(const CSessionFacts& facts, const IOverlayWindows& windows);
 };

@@ -12,7 +12,10 @@ CTrayIcon::CTrayIcon(QObject* parent)
     , m_show(m_menu->addAction(QString()))
     , m_quit(m_menu->addAction(QString()))
     , m_icon(new QSystemTrayIcon(this)) {
-    m_icon->setIcon(QIcon(QStringLiteral(":/tavrio.svg")));
+    // The installed theme icon by name, which a StatusNotifier panel draws at its own size; the
+    // picture where no theme has it.
+    m_icon->setIcon(
+        QIcon::fromTheme(QStringLiteral("tavrio"), QIcon(QStringLiteral(":/tavrio.svg"))));
     m_icon->setContextMenu(m_menu);
     connect(m_show, &QAction::triggered, this, &CTrayIcon::showRequested);
     connect(m_quit, &QAction::triggered, this, &CTrayIcon::quitRequested);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QtGlobal>
 
+#include "app/ccommandline.h"
 #include "app/csingleinstance.h"
 #include "control/mainwindow.h"
 
@@ -16,7 +17,8 @@ void dockClickHandler() {
 
 void setupDockClickHandler(CSingleInstance& instance) {
     if (!instance.listen()) {
-        qWarning("Failed to register dock click handler");
+        qWarning("%s", qPrintable(CCommandLine::terminalText(
+                           QT_TRANSLATE_NOOP("CCommandLine", "无法注册再次启动的处理程序"))));
         return;
     }
     QObject::connect(&instance, &CSingleInstance::showRequested, &instance, &dockClickHandler);

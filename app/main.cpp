@@ -1,8 +1,10 @@
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -30,6 +32,28 @@ void print(const QString& text, std::FILE* stream) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// Qt aborts with a core dump and advice to reinstall when it cannot reach the display, and waits
+// for ever on an X server that does not answer; one line says what is wrong instead.
+bool displayReachable(const CSession& session) {
+    const QLocale locale = CCommandLine::userLocale();
+    switch (session.displayReach()) {
+    case CSession::Reach::Answers:
+        return true;
+    case CSession::Reach::CannotOpenX:
+        print(CCommandLine::cannotOpenDisplay(locale, session.displayName()), stderr);
+        return false;
+    case CSession::Reach::NoCompositor:
+        print(CCommandLine::cannotReachCompositor(locale, session.displayName()), stderr);
+        return false;
+    case CSession::Reach::NoAnswer:
+        break;
+    }
+    print(CCommandLine::displayDoesNotAnswer(locale, session.displayName()), stderr);
+    // A thread is still inside Xlib; nothing may run down the process around it.
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // --quit needs no display: only the running copy's socket.
 int quitRunningCopy(int& argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -43,6 +67,14 @@ int quitRunningCopy(int& argc, char** argv) {
         break;
     case CSingleInstance::QuitOutcome::StillRunning:
         print(CCommandLine::copyDidNotEnd(CCommandLine::userLocale(), kWaitMs / 1000), stderr);
+        break;
+    case CSingleInstance::QuitOutcome::NoAnswer:
+        print(CCommandLine::copyDidNotAnswer(CCommandLine::userLocale(),
+                                             CSingleInstance::kAnswerTimeoutMs / 1000),
+              stderr);
+        break;
+    case CSingleInstance::QuitOutcome::Refused:
+        print(CCommandLine::copyRefused(CCommandLine::userLocale()), stderr);
         break;
     }
     return 1;
@@ -83,12 +115,15 @@ int main(int argc, char** argv) {
     // Decided before Qt starts, which needs to be told the platform for our windows.
     CSession session(QProcessEnvironment::systemEnvironment());
     session.prepareQt();
-    if (!session.displayReachable())
+    if (!displayReachable(session))
         return 1;
 
     const std::unique_ptr<QApplication> app = CQtSetup::startApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavrio"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrio"));
+    // The installed desktop entry's id, which Wayland compositors and portals look the program
+    // up by.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tavrio.Tavrio"));
     QApplication::setApplicationVersion(QStringLiteral(TAVRIO_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrio.svg")));
 
@@ -107,8 +142,9 @@ int main(int argc, char** argv) {
     // there belongs to a copy that crashed.
     if (instance.holdsStartLock())
         CMessagePort::RemoveStale(IKeySource::defaultPortName());
-    // Read before the capture starts: the settings choose what the pen is heard from.
-    OrvoToolXmlClass::OrvoXmlRead();
+    // Read before the capture starts: the settings choose what the pen is heard from. A first
+    // start speaks the language the terminal texts do.
+    OrvoToolXmlClass::OrvoXmlRead(CCommandLine::userLocale());
     CKeyboardHandler handler(QByteArray(), session.listener(OrvoToolXmlClass::ListenToReceiver,
                                                             qgetenv("TAVRIO_LISTENER")));
     session.watchDisplayLoss(handler);
@@ -119,8 +155,8 @@ int main(int argc, char** argv) {
                      &CQuitSignalWatcher::requestQuit);
 
     // The dialog, when it shows, already says per row what the session lacks.
-    const bool factsShown =
-        CStartupSequence::runPrivacyStep(CSessionFacts::of(CSessionFacts::probe(session, handler)));
+    const bool factsShown = CStartupSequence::runPrivacyStep(
+        CSessionFacts::of(CSessionFacts::probe(session, handler)), session.overlayWindows());
     if (quitSignals.quitWasRequested())
         return 0;
 

@@ -6,12 +6,21 @@
 #include <QQuickWidget>
 #include <QTranslator>
 
+#include "overlays/noticewindow.h"
 #include "settings/orvotoolxmlclass.h"
 #include "ui_privacyprivilegeswindow.h"
 
 QTranslator* PrivacyprivilegesWindow::translator = nullptr;
 
-PrivacyprivilegesWindow::PrivacyprivilegesWindow(CSessionFacts facts, QWidget* parent)
+namespace {
+
+// The corners of the page's background picture.
+constexpr int kCornerRadius = 14;
+
+} // namespace
+
+PrivacyprivilegesWindow::PrivacyprivilegesWindow(CSessionFacts facts, QWidget* parent,
+                                                 const IOverlayWindows& windows)
     : QDialog(parent)
     , ui(new Ui_PrivacyprivilegesWindow)
     , sessionFacts(std::move(facts)) {
@@ -19,12 +28,21 @@ PrivacyprivilegesWindow::PrivacyprivilegesWindow(CSessionFacts facts, QWidget* p
     changeLanguage(OrvoToolXmlClass::Language);
     connect(ui->pushButton, &QPushButton::clicked, this, &PrivacyprivilegesWindow::ClickButton);
     connect(ui->pushButton_2, &QPushButton::clicked, this, &PrivacyprivilegesWindow::ClickButton2);
+    // The page covers the two buttons: the keyboard must not reach them unseen either. The
+    // page's own controls take Tab.
+    ui->pushButton->setFocusPolicy(Qt::NoFocus);
+    ui->pushButton_2->setFocusPolicy(Qt::NoFocus);
+    ui->quickWidget->setFocus(Qt::OtherFocusReason);
 
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QPalette pal = palette();
     pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::transparent));
     setPalette(pal);
     setAutoFillBackground(true);
+    // Without a compositing manager the transparent corners would show as squares: the window's
+    // shape rounds them off, as the notices' does.
+    if (!windows.opacityShows())
+        setMask(NoticeWindow::roundedShape(size(), kCornerRadius));
 
     // The translator is in place before the page loads, so its texts come up translated.
     ui->quickWidget->setSource(QUrl(QStringLiteral("qrc:/PrivacyWindow.qml")));

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include "app/csessionfacts.h"
+#include "platform/null/cnulloverlaywindows.h"
 
 class QTranslator;
 class Ui_PrivacyprivilegesWindow;
@@ -13,7 +14,10 @@ class Ui_PrivacyprivilegesWindow;
 class PrivacyprivilegesWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit PrivacyprivilegesWindow(CSessionFacts facts, QWidget* parent = nullptr);
+    // windows: the display's, for whether its corners can be transparent.
+    explicit PrivacyprivilegesWindow(
+        CSessionFacts facts, QWidget* parent = nullptr,
+        const IOverlayWindows& windows = CNullOverlayWindows::shared());
     ~PrivacyprivilegesWindow() override;
 
     // The page's root object, for tests; null when the page did not load.

@@ -7,7 +7,7 @@
 //   bench_desktop --short          one small screen, a few of each (proves that it works)
 //   bench_desktop --binary PATH    measures that build of the program instead of this one
 //   bench_desktop --size WxH       on that screen size only
-//   bench_desktop --only GROUP     tools, annotation or holds: that group of figures only
+//   bench_desktop --only GROUP     tools, annotation, holds or floods: that group of figures only
 #include "bench/bench_desktop.h"
 
 #include <cstdio>
@@ -69,6 +69,15 @@ int main(int argc, char** argv) {
         BenchDesktop desktop(binary, sizes.back(), shortRun);
         if (desktop.start())
             desktop.measureQuickHolds(&table);
+    }
+
+    // Floods on a fresh program too: memory is compared with its own idle figure.
+    if (wanted("floods")) {
+        BenchDesktop desktop(binary, sizes.front(), shortRun);
+        if (desktop.start()) {
+            desktop.measureFloods(&table);
+            desktop.measureStoppedHold(&table);
+        }
     }
 
     std::printf("mode: %s, program: %s\n", shortRun ? "short" : "full", qPrintable(binary));

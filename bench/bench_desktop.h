@@ -74,6 +74,11 @@ public:
     void measureToolOpening(std::vector<Figure>* table);
     void measureAnnotation(std::vector<Figure>* table);
     void measureQuickHolds(std::vector<Figure>* table);
+    // bench_desktop_flood.cpp: private memory before, during and after floods of keys and of
+    // keys and motions; and how soon a tool held while the program was stopped in a flood goes
+    // once it is let go, and the next press is heard.
+    void measureFloods(std::vector<Figure>* table);
+    void measureStoppedHold(std::vector<Figure>* table);
     // Private memory now, the idle figure that measureMemoryAfter compares with.
     void measureIdleMemory();
     void measureMemoryAfter(std::vector<Figure>* table);
@@ -96,9 +101,14 @@ private:
 
     // The time from send() to the first paint of the program at probe (away from the grey
     // desktop): when the damage that painted it reached us, or when a picture first showed it,
-    // whichever came first; none in 10 s.
-    std::optional<double> firstPaint(QPoint probe, const std::function<void()>& send);
+    // whichever came first; none in 10 s. poll, where given, runs before each look, with the
+    // time since send().
+    std::optional<double> firstPaint(QPoint probe, const std::function<void()>& send,
+                                     const std::function<void(Clock::duration)>& poll = {});
     static std::string latencyFigure(const std::vector<double>& latencies, const char* what);
+    // Key presses and releases, with motions between them when asked, as fast as the server
+    // takes them for ms, from a connection of their own; sent counts them at the end.
+    std::thread startFlood(int ms, bool withMotions, std::atomic<long>* sent);
 
     // bench_desktop_probes.cpp: what is read from outside.
     Cpu cpu() const;

@@ -127,7 +127,8 @@ void BenchDesktop::measureTools(std::vector<Figure>* table) {
     }
 }
 
-std::optional<double> BenchDesktop::firstPaint(QPoint probe, const std::function<void()>& send) {
+std::optional<double> BenchDesktop::firstPaint(QPoint probe, const std::function<void()>& send,
+                                               const std::function<void(Clock::duration)>& poll) {
     const auto probed = [&] {
         return grab(QRect(probe, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF;
     };
@@ -136,6 +137,8 @@ std::optional<double> BenchDesktop::firstPaint(QPoint probe, const std::function
     Clock::time_point seen = sent;
     bool painted = false;
     while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
+        if (poll)
+            poll(Clock::now() - sent);
         painted = probed() != kGrey;
         seen = Clock::now();
         if (!painted)
@@ -197,24 +200,46 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     const auto closed = [&] {
         return probed() == kGrey && fullScreenWindows(m_display) == 0;
     };
-    // M chord to the first paint of the bar.
-    const auto open = [&] {
-        return firstPaint(probe, [&] { XKeys::chord(m_display, PenChords::QButtonLong); });
+    // M chord to the first paint of the bar. The receiver holds the chord for holdMs before it
+    // lets go.
+    const auto open = [&](int holdMs = 0) {
+        bool held = false;
+        const std::optional<double> latency = firstPaint(
+            probe,
+            [&] {
+                XKeys::hold(m_display, PenChords::QButtonLong);
+                held = true;
+            },
+            [&](Clock::duration since) {
+                if (held && since >= std::chrono::milliseconds(holdMs)) {
+                    XKeys::release(m_display, PenChords::QButtonLong);
+                    held = false;
+                }
+            });
+        if (held)
+            XKeys::release(m_display, PenChords::QButtonLong);
+        return latency;
     };
 
     waitQuiet();
-    const int opens = m_short ? 2 : 20;
-    std::vector<double> latencies;
-    for (int i = 0; i < opens && programRuns(); ++i) {
-        if (const std::optional<double> latency = open())
-            latencies.push_back(*latency);
-        pause(m_short ? 300 : 1000);
-        XKeys::chord(m_display, PenChords::QButtonLong);
-        waitFor(closed, 10000);
-        pause(m_short ? 200 : 700);
+    // The program acts on the chord's key-down: how long the receiver holds it must not count.
+    for (int holdMs : {0, 5, 20, 50, 100}) {
+        const int opens = m_short ? 2 : (holdMs == 0 ? 20 : 10);
+        std::vector<double> latencies;
+        for (int i = 0; i < opens && programRuns(); ++i) {
+            if (const std::optional<double> latency = open(holdMs))
+                latencies.push_back(*latency);
+            pause(m_short ? 300 : 1000);
+            XKeys::chord(m_display, PenChords::QButtonLong);
+            waitFor(closed, 10000);
+            pause(m_short ? 200 : 700);
+        }
+        const std::string held = holdMs == 0 ? std::string() : format(", held %.0f ms", holdMs);
+        table->push_back({sizeName() + " M chord" + held + " -> annotation painted",
+                          latencyFigure(latencies, "opens")});
+        if (m_short)
+            break;
     }
-    table->push_back(
-        {sizeName() + " M chord -> annotation painted", latencyFigure(latencies, "opens")});
 
     // One stroke at 1 kHz across the frozen screen, three waves wide.
     const int points = m_short ? 200 : 2000;

@@ -1,7 +1,9 @@
 // What the program costs while it waits hidden, as a user pays it all day: the real binary under
 // a private Xvfb, measured from outside through /proc. Prints one figure per line.
-//   bench_idle            10 s settle, 10 s idle (the figures to quote)
+//   bench_idle            10 s settle, 10 s idle, then the figures once the settings window's
+//                         pages have gone (at 65 s) and a second launch (the figures to quote)
 //   bench_idle --short    2 s settle, 2 s idle (proves the benchmark works)
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QSize>
 #include <QTemporaryDir>
@@ -46,20 +49,65 @@ long long cpuTicks(qint64 pid) {
     return f.size() > 12 ? f[11].toLongLong() + f[12].toLongLong() : -1;
 }
 
+// Threads by name, "name xN" where there are more than one.
+QString threadNames(qint64 pid) {
+    QMap<QString, int> names;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            ++names[QString::fromLocal8Bit(comm.readAll().trimmed())];
+    }
+    QStringList listed;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        listed << (it.value() > 1 ? QStringLiteral("%1 x%2").arg(it.key()).arg(it.value())
+                                  : it.key());
+    return listed.join(QStringLiteral(", "));
+}
+
+// Where the private memory is: the mappings holding most of it, "name kB".
+QString anonymousByMapping(qint64 pid) {
+    QMap<QString, long long> kb;
+    QString name;
+    for (const QByteArray& line : readProc(pid, "smaps").split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (!f.isEmpty() && f[0].contains('-') && !f[0].endsWith(':'))
+            name = f.size() > 5 ? QString::fromLocal8Bit(f[5]) : QStringLiteral("[anon]");
+        else if (line.startsWith("Anonymous:") && f.size() > 1)
+            kb[name] += f[1].toLongLong();
+    }
+    QList<QPair<long long, QString>> sorted;
+    for (auto it = kb.cbegin(); it != kb.cend(); ++it)
+        sorted << qMakePair(it.value(), it.key().section(QLatin1Char('/'), -1));
+    std::sort(sorted.begin(), sorted.end(), [](auto a, auto b) { return a.first > b.first; });
+    QStringList top;
+    for (int i = 0; i < sorted.size() && i < 5; ++i)
+        top << QStringLiteral("%1 %2 kB").arg(sorted[i].second).arg(sorted[i].first);
+    return top.join(QStringLiteral(", "));
+}
+
 struct Run {
     double mappedMs = -1;
     long long rssAnonKb = -1;
     long long vmRssKb = -1;
+    QString threads;
+    QString anonymous;
     QStringList drivers;
     int dispatch = 0;
     long long idleTicks = -1;
     bool hidden = false;
+    // Once the settings window's pages have been let go: private memory, threads, and how long
+    // a second launch takes to bring the window back.
+    long long releasedAnonKb = -1;
+    QString releasedThreads;
+    QString releasedAnonymous;
+    double secondShowMs = -1;
 };
 
 // One start of the program in its own folder. firstStart: the privacy dialog comes up first,
 // and the figures are those of the dialog.
 Run measure(const QString& binary, const QString& display, const QTemporaryDir& dir,
-            bool firstStart, int settleMs, int idleMs) {
+            bool firstStart, int settleMs, int idleMs, int releasedAtMs = 0) {
     Run run;
     const QString app = dir.filePath(QStringLiteral("app"));
     const QString runtime = dir.filePath(QStringLiteral("runtime"));
@@ -115,6 +163,8 @@ Run measure(const QString& binary, const QString& display, const QTemporaryDir& 
     run.hidden = !XTopLevels::find(x, QSize(999, 650));
     run.rssAnonKb = statusKb(pid, "RssAnon");
     run.vmRssKb = statusKb(pid, "VmRSS");
+    run.threads = threadNames(pid);
+    run.anonymous = anonymousByMapping(pid);
     run.drivers = GlLibraries::drivers(pid);
     run.dispatch = GlLibraries::dispatch(pid).size();
     const long long before = cpuTicks(pid);
@@ -122,6 +172,29 @@ Run measure(const QString& binary, const QString& display, const QTemporaryDir& 
     run.drivers << GlLibraries::drivers(pid);
     run.drivers.removeDuplicates();
     run.idleTicks = cpuTicks(pid) - before;
+
+    if (releasedAtMs > 0) {
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(qMax<qint64>(0, releasedAtMs - clock.elapsed())));
+        run.releasedAnonKb = statusKb(pid, "RssAnon");
+        run.releasedThreads = threadNames(pid);
+        run.releasedAnonymous = anonymousByMapping(pid);
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        second.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer shown;
+        shown.start();
+        second.start(copy, {QStringLiteral("--show")});
+        while (shown.elapsed() < 10000) {
+            if (XTopLevels::find(x, size)) {
+                run.secondShowMs = shown.nsecsElapsed() / 1e6;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        second.waitForFinished(5000);
+    }
 
     process.terminate();
     if (!process.waitForFinished(5000))
@@ -136,11 +209,21 @@ void print(const char* name, const Run& run, int settleMs, int idleMs) {
     std::printf("%s: at %d s%s: RssAnon %.1f MB, VmRSS %.1f MB\n", name, settleMs / 1000,
                 run.hidden ? ", main window hidden" : ", main window still shown",
                 run.rssAnonKb / 1024.0, run.vmRssKb / 1024.0);
+    std::printf("%s: threads: %s\n", name, qPrintable(run.threads));
+    std::printf("%s: private memory by mapping: %s\n", name, qPrintable(run.anonymous));
     std::printf("%s: GL driver libraries mapped: %lld%s%s\n", name,
                 static_cast<long long>(run.drivers.size()), run.drivers.isEmpty() ? "" : ": ",
                 qPrintable(run.drivers.join(QStringLiteral(", "))));
     std::printf("%s: GL dispatch libraries mapped (linked by QtGui): %d\n", name, run.dispatch);
     std::printf("%s: CPU ticks over %d s idle: %lld\n", name, idleMs / 1000, run.idleTicks);
+    if (run.releasedAnonKb >= 0) {
+        std::printf("%s: pages let go: RssAnon %.1f MB\n", name, run.releasedAnonKb / 1024.0);
+        std::printf("%s: pages let go: threads: %s\n", name, qPrintable(run.releasedThreads));
+        std::printf("%s: pages let go: private memory by mapping: %s\n", name,
+                    qPrintable(run.releasedAnonymous));
+        std::printf("%s: pages let go: second launch to window mapped: %.0f ms\n", name,
+                    run.secondShowMs);
+    }
 }
 
 } // namespace
@@ -161,7 +244,10 @@ int main(int argc, char** argv) {
         // The second start finds the compiled pages in the user's cache, as every start after
         // a user's first does.
         QTemporaryDir dir;
-        print("normal start", measure(binary, xvfb.displayName(), dir, false, settleMs, idleMs),
+        // The window hides half a second after start and its pages go a minute later.
+        const int releasedAtMs = shortRun ? 0 : 65000;
+        print("normal start",
+              measure(binary, xvfb.displayName(), dir, false, settleMs, idleMs, releasedAtMs),
               settleMs, idleMs);
         print("normal start, warm cache",
               measure(binary, xvfb.displayName(), dir, false, settleMs, idleMs), settleMs, idleMs);

@@ -44,14 +44,28 @@ int main(int argc, char** argv) {
     }
 
     // Injection to the handler's signal on the GUI thread, one event at a time.
+    const auto press = [&](int i) {
+        XTestFakeKeyEvent(display, 38, i % 2 == 0 ? True : False, CurrentTime);
+        XFlush(display);
+    };
     ListenerCost cost;
-    const std::vector<double> latencies = keyLatencies(
-        app, handler, task, events,
-        [&](int i) {
-            XTestFakeKeyEvent(display, 38, i % 2 == 0 ? True : False, CurrentTime);
-            XFlush(display);
-        },
-        &cost);
+    const std::vector<double> latencies = keyLatencies(app, handler, task, events, press, &cost);
+
+    // The same with the keyboard on a window of another program that takes no keys (a window
+    // manager's own, a program that listens to the pointer only): nothing carries the keys to
+    // any client, so the server has no reason to send anything out.
+    const Window focus =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(display, focus);
+    XSync(display, False);
+    XSetInputFocus(display, focus, RevertToParent, CurrentTime);
+    XSync(display, False);
+    ListenerCost unusedCost;
+    const std::vector<double> focusLatencies =
+        keyLatencies(app, handler, task, shortMode ? 40 : 400, press, &unusedCost);
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XDestroyWindow(display, focus);
+    XSync(display, False);
 
     // The floor: one round trip of the injecting connection.
     QElapsedTimer clock;
@@ -69,6 +83,7 @@ int main(int argc, char** argv) {
     std::printf("mode: %s\n", shortMode ? "short" : "full");
     std::printf("events: %d\n", events);
     printMicroseconds("latency", latencies);
+    printMicroseconds("latency, focus on a window that takes no keys", focusLatencies);
     printMicroseconds("round trip (floor)", roundTrips);
     printListenerCost(events, idleSeconds, cost);
 

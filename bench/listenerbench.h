@@ -22,10 +22,12 @@ struct ListenerCost {
 };
 
 // Microseconds from each of the keys press(i) sends to the handler's key signal on the GUI
-// thread, which the dispatcher is connected to; one key at a time, events keys.
+// thread, which the dispatcher is connected to; one key at a time, events keys. A key that has
+// not come within timeoutMs counts as that long, and the next one is sent.
 inline std::vector<double> keyLatencies(QCoreApplication& app, CKeyboardHandler& handler,
                                         const QString& task, int events,
-                                        const std::function<void(int)>& press, ListenerCost* cost) {
+                                        const std::function<void(int)>& press, ListenerCost* cost,
+                                        int timeoutMs = 1000) {
     QElapsedTimer clock;
     clock.start();
     int received = 0;
@@ -41,9 +43,15 @@ inline std::vector<double> keyLatencies(QCoreApplication& app, CKeyboardHandler&
     for (int i = 0; i < events; ++i) {
         const int wanted = received + 1;
         const qint64 sentAt = clock.nsecsElapsed();
+        const qint64 giveUpAt = sentAt + qint64(timeoutMs) * 1000000;
         press(i);
-        while (received < wanted)
-            app.processEvents(QEventLoop::WaitForMoreEvents);
+        while (received < wanted && clock.nsecsElapsed() < giveUpAt)
+            app.processEvents(QEventLoop::WaitForMoreEvents, 10);
+        if (received < wanted) {
+            latencies.push_back(timeoutMs * 1000.0);
+            received = wanted;
+            continue;
+        }
         latencies.push_back(double(receivedAt - sentAt) / 1000.0);
     }
     cost->afterRun = threadCost(task);

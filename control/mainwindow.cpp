@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 #include <QTranslator>
 
+#include "control/pageview.h"
 #include "control/windowgeometry.h"
 #include "input/ckeyboardhandler.h"
 #include "overlays/promptwindow.h"
@@ -42,8 +43,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&clickTimer, &QTimer::timeout, this, &MainWindow::on_pushButton_clicked);
     currentTool = initialTool();
 
-    loadPages();
-    Qml_Init();
+    // The keyboard starts on the main page, so the first Tab already moves inside it.
+    showPage(Page::Main);
 
     // Notices show on the monitor of the slide show, where the audience looks.
     NoticeWindow::setPlacement([window = QPointer<MainWindow>(this)] {
@@ -66,6 +67,7 @@ MainWindow::MainWindow(QWidget* parent)
 
 MainWindow::~MainWindow() {
     // The pages go first, while the engine they were made by still exists.
+    releasePages();
     delete takeCentralWidget();
     delete ui;
     ui = nullptr;
@@ -76,82 +78,116 @@ MainWindow::~MainWindow() {
     }
 }
 
-void MainWindow::loadPages() {
-    QQmlEngine* engine = ui->quickWidget->engine();
+namespace {
+
+struct PageSource {
+    const char* name;
+    const char* url;
+    // The signal its named messages come by.
+    const char* namedMessages;
+};
+
+// In the order of MainWindow::Page.
+const PageSource kPageSources[] = {
+    {"quickWidget", "qrc:/MainWindow.qml", SIGNAL(qmlSwitchres(QString, QString, QString))},
+    {"quick_helpwin", "qrc:/HelpWindow.qml", SIGNAL(qmlHelpWin(QString, QString, QString))},
+    {"quick_setwin", "qrc:/SetWindow.qml", SIGNAL(qmlSetWin(QString, QString, QString))},
+    {"quick_keytextwin", "qrc:/KeyTextWindow.qml",
+     SIGNAL(qmlKeyTextWin(QString, QString, QString))},
+};
+
+} // namespace
+
+PageView* MainWindow::page(Page which) {
+    PageView*& view = pageViews[int(which)];
+    if (view)
+        return view;
+    view = new PageView(ui->centralwidget);
+    view->setObjectName(QString::fromLatin1(kPageSources[int(which)].name));
+    // The connection label over the main page, under the others.
+    if (which == Page::Main)
+        view->stackUnder(ui->label);
+    QQmlEngine* engine = view->engine();
     engine->rootContext()->setContextProperty(QStringLiteral("colorScale"), &colorScale);
     // Set before the main page loads, so that its bindings find the window from the start.
-    ui->quickWidget->rootContext()->setContextProperty(QStringLiteral("mainwindow"), this);
+    if (which == Page::Main)
+        view->rootContext()->setContextProperty(QStringLiteral("mainwindow"), this);
+    view->setGeometry(0, 0, 999, 650);
+    view->setVisible(false);
+    view->setSource(QUrl(QString::fromLatin1(kPageSources[int(which)].url)));
+    scalePage(view);
 
-    const struct {
-        QQuickWidget* widget;
-        const char* source;
-    } pages[] = {
-        {ui->quickWidget, "qrc:/MainWindow.qml"},
-        {ui->quick_helpwin, "qrc:/HelpWindow.qml"},
-        {ui->quick_setwin, "qrc:/SetWindow.qml"},
-        {ui->quick_keytextwin, "qrc:/KeyTextWindow.qml"},
-    };
-    for (const auto& page : pages) {
-        page.widget->setGeometry(0, 0, 999, 650);
-        page.widget->setSource(QUrl(QString::fromLatin1(page.source)));
-        page.widget->setVisible(page.widget == ui->quickWidget);
-    }
-
-    // A page that failed to load has no root: it gets no pushes and sends nothing.
-    mainPageRoot = ui->quickWidget->rootObject();
-    helpPageRoot = ui->quick_helpwin->rootObject();
-    setPageRoot = ui->quick_setwin->rootObject();
-    keyTestPageRoot = ui->quick_keytextwin->rootObject();
-
-    // Page roots are declarative objects: their signals are known by signature only. Every
-    // page's header drags the window.
-    for (QObject* root : {mainPageRoot, helpPageRoot, setPageRoot, keyTestPageRoot}) {
-        if (root && root->metaObject()->indexOfSignal("qmlSignal(int,int,int,int)") >= 0)
+    // A page that failed to load has no root: it gets no pushes and sends nothing. Page roots
+    // are declarative objects: their signals are known by signature only. Every page's header
+    // drags the window.
+    QObject* root = view->rootObject();
+    QObject** roots[] = {&mainPageRoot, &helpPageRoot, &setPageRoot, &keyTestPageRoot};
+    *roots[int(which)] = root;
+    if (root) {
+        if (root->metaObject()->indexOfSignal("qmlSignal(int,int,int,int)") >= 0)
             connect(root, SIGNAL(qmlSignal(int, int, int, int)), this,
                     SLOT(recvQmlMoveWindow(int, int, int, int)));
-    }
-    if (mainPageRoot) {
-        connect(mainPageRoot, SIGNAL(qmlSignal1(int, int, int)), this,
-                SLOT(recvQmlMessage1(int, int, int)));
-        connect(mainPageRoot, SIGNAL(qmlSwitchres(QString, QString, QString)), this,
+        if (which == Page::Main)
+            connect(root, SIGNAL(qmlSignal1(int, int, int)), this,
+                    SLOT(recvQmlMessage1(int, int, int)));
+        connect(root, kPageSources[int(which)].namedMessages, this,
                 SLOT(recvSwitchres(QString, QString, QString)));
     }
-    if (helpPageRoot)
-        connect(helpPageRoot, SIGNAL(qmlHelpWin(QString, QString, QString)), this,
-                SLOT(recvSwitchres(QString, QString, QString)));
-    if (setPageRoot)
-        connect(setPageRoot, SIGNAL(qmlSetWin(QString, QString, QString)), this,
-                SLOT(recvSwitchres(QString, QString, QString)));
-    if (keyTestPageRoot)
-        connect(keyTestPageRoot, SIGNAL(qmlKeyTextWin(QString, QString, QString)), this,
-                SLOT(recvSwitchres(QString, QString, QString)));
+    // The stored settings, into the new page and those already there alike.
+    Qml_Init();
+    return view;
 }
 
-QQuickWidget* MainWindow::mainPage() const {
-    return ui->quickWidget;
+bool MainWindow::pagesLoaded() const {
+    for (PageView* view : pageViews) {
+        if (view)
+            return true;
+    }
+    return false;
 }
 
-QQuickWidget* MainWindow::helpPage() const {
-    return ui->quick_helpwin;
+void MainWindow::releasePages() {
+    for (PageView*& view : pageViews) {
+        delete view;
+        view = nullptr;
+    }
+    mainPageRoot = helpPageRoot = setPageRoot = keyTestPageRoot = nullptr;
+    // The engine the pages shared, with its types, scripts and images.
+    delete PageView::sharedEngine(this, false);
+    handBackMemory();
 }
 
-QQuickWidget* MainWindow::setPage() const {
-    return ui->quick_setwin;
+QQuickWidget* MainWindow::mainPage() {
+    return page(Page::Main);
 }
 
-QQuickWidget* MainWindow::keyTestPage() const {
-    return ui->quick_keytextwin;
+QQuickWidget* MainWindow::helpPage() {
+    return page(Page::Help);
 }
 
-void MainWindow::showPage(QQuickWidget* page) {
+QQuickWidget* MainWindow::setPage() {
+    return page(Page::Settings);
+}
+
+QQuickWidget* MainWindow::keyTestPage() {
+    return page(Page::KeyTest);
+}
+
+bool MainWindow::keyTestVisible() const {
+    const PageView* keyTest = pageViews[int(Page::KeyTest)];
+    return keyTest && keyTest->isVisibleTo(this);
+}
+
+void MainWindow::showPage(Page which) {
+    visiblePage = which;
     // The new page first, and the focus with it: a page hidden while it holds the focus makes
     // Qt look for the next focus inside that page.
-    page->show();
-    page->setFocus(Qt::OtherFocusReason);
-    for (QQuickWidget* w :
-         {ui->quickWidget, ui->quick_helpwin, ui->quick_setwin, ui->quick_keytextwin}) {
-        if (w != page)
-            w->hide();
+    PageView* shown = page(which);
+    shown->show();
+    shown->setFocus(Qt::OtherFocusReason);
+    for (PageView* view : pageViews) {
+        if (view && view != shown)
+            view->hide();
     }
 }
 
@@ -171,6 +207,12 @@ void MainWindow::setSession(const CSession& session) {
     setInputInjector(session.injector());
     setWindowFacts(session.windowFacts());
     setOverlayWindows(session.overlayWindows());
+    setPointer(session.isWayland(), session.pointer());
+}
+
+void MainWindow::setPointer(bool mayBeStale, IPointer* pointer) {
+    pointerMayBeStale = mayBeStale;
+    sessionPointer = pointer;
 }
 
 void MainWindow::setInputInjector(IInputInjector& injector) {
@@ -186,6 +228,7 @@ void MainWindow::setOverlayWindows(const IOverlayWindows& windows) {
     // The notices made before the session came.
     startupBanner->setOverlayWindows(windows);
     toolNotice->setOverlayWindows(windows);
+    screenshotNotice->setOverlayWindows(windows);
 }
 
 void MainWindow::recvQmlMoveWindow(int x, int y, int startx, int starty) {
@@ -194,7 +237,8 @@ void MainWindow::recvQmlMoveWindow(int x, int y, int startx, int starty) {
     // A header dragged off every screen could never be grabbed again.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect screens = screen ? screen->availableVirtualGeometry() : QRect(pos(), size());
-    move(movedWithin(pos(), x, y, size(), screens));
+    // The page says how far in its own units, which a scaled page draws smaller.
+    move(movedWithin(pos(), qRound(x * pageScale), qRound(y * pageScale), size(), screens));
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {
@@ -212,6 +256,10 @@ void MainWindow::timerEvent(QTimerEvent* event) {
         pptTimerId = -1;
         closeDrawingsForShowKey();
         syntheticInput.SetPPTFullScreen();
+    } else if (id == pageReleaseTimerId) {
+        killTimer(id);
+        pageReleaseTimerId = -1;
+        releasePages();
     } else if (id == startupTimerId) {
         // Recorded rather than taken as "any other id", so that a stray timer can never hide
         // the window in the middle of a presentation.
@@ -245,28 +293,42 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    if (pageReleaseTimerId != -1) {
+        killTimer(pageReleaseTimerId);
+        pageReleaseTimerId = -1;
+    }
+    // Let go of while the window was hidden: the page it showed comes back.
+    if (!pagesLoaded())
+        showPage(visiblePage);
     // Shown by us (not mapped again by the window manager): placed before it maps.
     if (!event->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            fitInto(screen->availableGeometry());
             move(centredIn(size(), screen->availableGeometry()));
+        }
     }
-    keyTestShown = ui->quick_keytextwin->isVisibleTo(this) && !isMinimized();
+    keyTestShown = keyTestVisible() && !isMinimized();
 }
 
 void MainWindow::hideEvent(QHideEvent* event) {
     QMainWindow::hideEvent(event);
     // However the window went (its close icon, Alt+F4, the task bar), the pen keys act again.
     keyTestShown = false;
+    // A program that waits hidden all day needs no pages: they go a while after the window, so
+    // that showing it again at once finds them as they were.
+    if (pageReleaseTimerId == -1 && pagesLoaded())
+        pageReleaseTimerId = startTimer(pageReleaseDelayMs, Qt::VeryCoarseTimer);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && ui)
-        keyTestShown = ui->quick_keytextwin->isVisibleTo(this) && isVisible() && !isMinimized();
+        keyTestShown = keyTestVisible() && isVisible() && !isMinimized();
     if (event->type() != QEvent::LanguageChange || !ui)
         return;
     refreshConnectionLabel();
     emit signalchangetext();
     // One engine serves all four pages.
-    ui->quickWidget->engine()->retranslate();
+    if (QQmlEngine* engine = PageView::sharedEngine(this, false))
+        engine->retranslate();
 }

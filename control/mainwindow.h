@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include "control/ccolorscale.h"
 #include "input/csyntheticinput.h"
 #include "overlays/promptwindow.h"
+#include "overlays/screenshotnotice.h"
 #include "platform/iscreengrabber.h"
 #include "platform/null/cnulloverlaywindows.h"
 #include "platform/null/cnullscreengrabber.h"
@@ -24,6 +26,7 @@ class CKeyboardHandler;
 class CSession;
 class IInputInjector;
 class IOverlayWindows;
+class IPointer;
 class IWindowFacts;
 class LightPen;
 class Magnifie;
@@ -40,6 +43,7 @@ class QQuickWidget;
 class QShowEvent;
 class QTimerEvent;
 class QTranslator;
+class PageView;
 class Ui_MainWindow;
 class USBWatcher;
 
@@ -62,6 +66,9 @@ public:
     void setOverlayWindows(const IOverlayWindows& windows);
     // Where frozen pictures and screenshots come from in this session; none until one is set.
     void setScreenGrabber(std::unique_ptr<IScreenGrabber> grabber);
+    // Whether the toolkit's pointer may be stale when a tool opens (a Wayland session), and
+    // what tells where it is then, when anything does.
+    void setPointer(bool mayBeStale, IPointer* pointer);
 
     // Calls the page's setvalue(id1, var1, var2); nothing happens for a null page.
     static void SetValue(QObject* page, QVariant id, QVariant var1, QVariant var2);
@@ -78,11 +85,17 @@ public:
     void monidoubleclick();
 
     // ---- Window host ----
-    // The page widgets, for the code that drives them from outside (tests, screenshots).
-    QQuickWidget* mainPage() const;
-    QQuickWidget* helpPage() const;
-    QQuickWidget* setPage() const;
-    QQuickWidget* keyTestPage() const;
+    // The page widgets, for the code that drives them from outside (tests, screenshots); each
+    // is made, with the shared engine, when it is first wanted.
+    QQuickWidget* mainPage();
+    QQuickWidget* helpPage();
+    QQuickWidget* setPage();
+    QQuickWidget* keyTestPage();
+    // Whether any page, and so the QML engine, is in memory.
+    bool pagesLoaded() const;
+    // How long the pages stay after the window hides before they are let go; a show before that
+    // finds them as they were.
+    void setPageReleaseDelay(int ms) { pageReleaseDelayMs = ms; }
 
     // ---- Page protocol ----
     // Pushes the stored settings into the pages; the pages' answers are handled as they come.
@@ -164,6 +177,8 @@ protected:
     // The presentation actions' keys and clicks, and what they ask of the windows.
     CSyntheticInput syntheticInput;
     const IOverlayWindows* overlayWindows = &CNullOverlayWindows::shared();
+    bool pointerMayBeStale = false;
+    IPointer* sessionPointer = nullptr;
 
     // ---- Tool control ----
 
@@ -209,6 +224,7 @@ protected:
     std::shared_ptr<QPixmap> screenImage;
     std::unique_ptr<IScreenGrabber> screenGrabber = std::make_unique<CNullScreenGrabber>();
     std::unique_ptr<PromptWindow> toolNotice = makeToolNotice();
+    std::unique_ptr<ScreenshotNotice> screenshotNotice = std::make_unique<ScreenshotNotice>();
 
 private:
     static std::unique_ptr<PromptWindow> makeToolNotice();
@@ -229,6 +245,12 @@ private:
     void takeOverFrom(ToolOverlay* left, QPointer<ToolOverlay>& arrived);
     template <typename Overlay> void openCompanions(const QRect& own);
     void keepOpenCompanions();
+    // Puts a new overlay's tool at the pointer where the toolkit's may be stale: at once where
+    // the session tells where it is, else at the overlay's first motion.
+    void placeAtPointer(ToolOverlay* overlay);
+    // Where the session's pointer is, logical pixels, where the toolkit's may be stale; none
+    // where it is not, or the session does not tell.
+    std::optional<QPoint> sessionPointerPosition();
     // Gives the memory freed with a closed overlay back to the system, once none is open.
     void handBackMemory();
     // An overlay that never showed is let go at once; the next hold opens a new one.
@@ -302,6 +324,15 @@ protected:
     QObject* setPageRoot = nullptr;
     CColorScale colorScale;
     PromptWindow* startupBanner = nullptr;
+    // What the pages are drawn at: 1, or less on a screen too small for the window.
+    qreal pageScale = 1;
+    // The four pages in the order main, help, settings, key test, null until made; the page
+    // that shows, which a show after their release makes again.
+    enum class Page { Main, Help, Settings, KeyTest };
+    PageView* pageViews[4] = {};
+    Page visiblePage = Page::Main;
+    int pageReleaseTimerId = -1;
+    int pageReleaseDelayMs = 60000;
 
     // ---- Page protocol ----
     QTranslator* translator = nullptr;
@@ -327,8 +358,15 @@ protected:
 
 private:
     // ---- Window host ----
-    void loadPages();
-    void showPage(QQuickWidget* page);
+    // The page, made and filled with the stored settings when it is not there.
+    PageView* page(Page which);
+    // Lets go of every page and the engine, hands the memory back.
+    void releasePages();
+    bool keyTestVisible() const;
+    // Draws the pages smaller where the screen's free area is smaller than the window.
+    void fitInto(const QRect& area);
+    void scalePage(PageView* view) const;
+    void showPage(Page which);
     void showStartupBanner();
     void refreshConnectionLabel();
     // ---- Page protocol ----

@@ -94,9 +94,14 @@ void MainWindow::RecvKeboardMessage(int KeyCode, int keystate) {
         }
         break;
 
-    case Key2LongStart:
-        if (!chordDown)
+    case Key2LongStart: // the receiver holds the chord down while Key 2 is held
+        if (!chordDown) {
+            // Let go in any way: the receiver's own release, or its keys reported let go when
+            // it was pulled out or the events of the release were lost.
+            if (keystate == 0 && toolHeld)
+                toolClosePress();
             break;
+        }
         if (keyTestShown)
             report(2, longPress);
         else

@@ -93,17 +93,17 @@ void MainWindow::recvSwitchres(QString Pagename, QString var1, QString var2) {
     Q_UNUSED(var2);
     if (Pagename == QLatin1String("MainWindow")) {
         keyTestShown = false;
-        showPage(mainPage());
+        showPage(Page::Main);
     } else if (Pagename == QLatin1String("HelpWindow")) {
-        showPage(helpPage());
+        showPage(Page::Help);
     } else if (Pagename == QLatin1String("SetWindow")) {
         // The entry may have changed behind our back since the page was last filled.
         refreshAutostart();
         SetValue(setPageRoot, QStringLiteral("set_autostart"), Xml::AutoStart, autostartProblem);
-        showPage(setPage());
+        showPage(Page::Settings);
     } else if (Pagename == QLatin1String("KeyTextWindow")) {
         keyTestShown = true;
-        showPage(keyTestPage());
+        showPage(Page::KeyTest);
     } else if (Pagename == QLatin1String("Exit") || Pagename == QLatin1String("Min")) {
         hide();
     } else if (Pagename == QLatin1String("Quit")) {
@@ -170,10 +170,18 @@ void MainWindow::refreshAutostart() {
     const CAutostartEntry entry(autostartFolder);
     const QString executable = QCoreApplication::applicationFilePath();
     const int before = Xml::AutoStart;
-    // Wanted on, and the entry names a program that is gone: this copy has moved.
-    if (Xml::AutoStart == 1 && !entry.starts(executable) && entry.exists() &&
-        !QFileInfo::exists(entry.program()))
+    entry.adoptOldEntry();
+    // The entry names a program that is gone: wanted on, this copy has moved; otherwise the
+    // program was removed, and the entry with it.
+    if (!entry.starts(executable) && entry.exists() && !QFileInfo::exists(entry.program())) {
+        if (Xml::AutoStart == 1)
+            autostartProblem = problemOf(entry.enable(executable));
+        else
+            entry.disable();
+    } else if (entry.starts(executable) && !entry.isCurrent()) {
+        // Written by an earlier version: brought up to date (TryExec).
         autostartProblem = problemOf(entry.enable(executable));
+    }
     // An entry removed by hand, or one that starts another copy, is off for this one.
     Xml::AutoStart = entry.starts(executable) ? 1 : 0;
     if (Xml::AutoStart != before)

@@ -13,16 +13,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QStandardPaths>
 
 #include "overlays/noticewindow.h"
 #include "settings/cnewfile.h"
+#include "settings/cregularfile.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
 
 // Names tried for the shots of one second before giving up.
 constexpr int kMaxShotsPerSecond = 1000;
+// The user-dirs file names a handful of folders; more than this is no such file.
+constexpr qint64 kMaxUserDirsBytes = 64 * 1024;
 
 // Closes the folder descriptor it holds.
 class FolderFd {
@@ -65,11 +67,13 @@ void MainWindow::screenshotPress() {
     const QDateTime when = QDateTime::currentDateTime();
     requestScreenshot([this, when](const QImage& picture) {
         // At the screen's own pixel size: twice the logical size on a double-density screen.
-        const bool saved =
-            !picture.isNull() &&
-            !saveScreenshot(QPixmap::fromImage(picture), desktopFolder(), when).isEmpty();
-        toolNotice->setText(saved ? tr("截图") : tr("截图未保存"));
-        toolNotice->showWithTimer();
+        const QString file =
+            picture.isNull() ? QString()
+                             : saveScreenshot(QPixmap::fromImage(picture), desktopFolder(), when);
+        if (file.isEmpty())
+            screenshotNotice->showNotSaved();
+        else
+            screenshotNotice->showSaved(file);
     });
 }
 
@@ -101,7 +105,31 @@ bool MainWindow::FullScreenShot(const QDateTime& when) {
 }
 
 QString MainWindow::desktopFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // Read here and not by QStandardPaths, which opens the file blocking: a FIFO in its place
+    // would hold the shot (and the window) until someone wrote to it.
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    const QByteArray userDirs =
+        CRegularFile::read(config + QStringLiteral("/user-dirs.dirs"), kMaxUserDirsBytes);
+    QString desktop;
+    for (const QByteArray& raw : userDirs.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        // XDG_DESKTOP_DIR="$HOME/Desktop", the last such line counting.
+        const QByteArray key = QByteArrayLiteral("XDG_DESKTOP_DIR=");
+        if (!line.startsWith(key))
+            continue;
+        QString value = QString::fromUtf8(line.mid(key.size()));
+        if (value.size() > 2 && value.startsWith(QLatin1Char('"')) &&
+            value.endsWith(QLatin1Char('"')))
+            value = value.mid(1, value.size() - 2);
+        if (value.startsWith(QLatin1String("$HOME")))
+            value = QDir::homePath() + value.mid(5);
+        if (value.size() > 1 && value.endsWith(QLatin1Char('/')))
+            value.chop(1);
+        desktop = value;
+    }
+    return desktop.isEmpty() ? QDir::homePath() + QStringLiteral("/Desktop") : desktop;
 }
 
 QString MainWindow::screenshotFolder(const QString& desktop, const QDateTime& when) {

@@ -18,6 +18,7 @@
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "platform/ioverlaywindows.h"
+#include "platform/ipointer.h"
 #include "settings/orvotoolxmlclass.h"
 
 namespace {
@@ -160,6 +161,11 @@ void MainWindow::requestScreenPicture(const QRect& monitor,
 }
 
 QRect MainWindow::toolMonitor() {
+    // The toolkit's pointer may be stale where the session knows better.
+    if (const std::optional<QPoint> at = sessionPointerPosition()) {
+        const MonitorLayout monitors = monitorLayout();
+        return monitors.at(std::max(0, monitorAtLogical(monitors, *at))).logical;
+    }
     return monitorUnderPointer();
 }
 
@@ -218,6 +224,7 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay(const QRect& ar
     if (overlayWindows->toolsSeeThrough() && !overlay->needsFrozenPicture()) {
         overlay->showOverLiveScreen();
         overlay->SetMousePress(true);
+        placeAtPointer(overlay);
         overlay->show();
         return overlay;
     }
@@ -246,10 +253,29 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay(const QRect& ar
         });
         guard->Setbackground(screenImage.get());
         guard->SetMousePress(true);
+        placeAtPointer(guard);
         guard->setGeometry(area);
         guard->show();
     });
     return overlay;
+}
+
+void MainWindow::placeAtPointer(ToolOverlay* overlay) {
+    if (!pointerMayBeStale)
+        return;
+    overlay->awaitPointer();
+    if (const std::optional<QPoint> at = sessionPointerPosition()) {
+        const MonitorLayout monitors = monitorLayout();
+        const QPoint kept = clampToMonitors(monitors, logicalToDevice(monitors, *at), kEdgeMargin);
+        const QPoint c = deviceToLogical(monitors, kept);
+        overlay->SetMouseMove(c.x(), c.y());
+    }
+}
+
+std::optional<QPoint> MainWindow::sessionPointerPosition() {
+    if (!pointerMayBeStale || !sessionPointer)
+        return std::nullopt;
+    return sessionPointer->position();
 }
 
 // One overlay per tool: a hold that starts while the tool's overlay is still on screen, waiting

@@ -17,11 +17,11 @@ PageView::~PageView() {
     disconnect(quickWindow(), nullptr, this, nullptr);
 }
 
-QQmlEngine* PageView::sharedEngine(QWidget* parent) {
+QQmlEngine* PageView::sharedEngine(QWidget* parent, bool make) {
     QObject* owner = parent ? static_cast<QObject*>(parent->window())
                             : static_cast<QObject*>(QCoreApplication::instance());
     auto* engine = owner->findChild<QQmlEngine*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!engine)
+    if (!engine && make)
         engine = new QQmlEngine(owner);
     return engine;
 }

@@ -20,9 +20,10 @@ public:
     explicit PageView(QWidget* parent = nullptr);
     ~PageView() override;
 
-    // The engine of the top-level window that holds parent, made on first use as a child of
-    // that window; the window's widgets are created before it and therefore destroyed first.
-    static QQmlEngine* sharedEngine(QWidget* parent);
+    // The engine of the top-level window that holds parent, made on first use (unless make is
+    // false) as a child of that window; the window's widgets are created before it and
+    // therefore destroyed first. Null when there is none and none is to be made.
+    static QQmlEngine* sharedEngine(QWidget* parent, bool make = true);
 
 private:
     void watchFocusItem();

@@ -20,6 +20,13 @@ QPoint centredIn(QSize window, const QRect& area) {
                   clampSpan(y, area.y(), area.height(), window.height()));
 }
 
+qreal fitScale(QSize window, QSize area) {
+    if (window.isEmpty() || area.isEmpty())
+        return 1;
+    return std::min(
+        {qreal(1), qreal(area.width()) / window.width(), qreal(area.height()) / window.height()});
+}
+
 QPoint movedWithin(QPoint pos, int dx, int dy, QSize window, const QRect& area) {
     // In 64 bits: the sum of two ints need not be one.
     return QPoint(clampSpan(qint64(pos.x()) + dx, area.x(), area.width(), window.width()),

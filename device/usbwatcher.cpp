@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "app/ccommandline.h"
 #include "platform/evdev/cudevusbdevices.h"
 
 USBWatcher::USBWatcher(QObject* parent)
@@ -13,6 +14,9 @@ USBWatcher::USBWatcher(std::unique_ptr<IUsbDevices> devices, QObject* parent)
     m_watching = m_devices->watch(
         [this](const IUsbDevices::Device& device) { deviceConnectedCallback(device); },
         [this](const IUsbDevices::Device& device) { deviceDisconnectedCallback(device); });
+    if (!m_watching)
+        qWarning("%s", qPrintable(CCommandLine::terminalText(QT_TRANSLATE_NOOP(
+                           "CCommandLine", "不监视 USB 接收器是否插入：udev 不可用"))));
 }
 
 USBWatcher::~USBWatcher() = default;

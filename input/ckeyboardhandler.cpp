@@ -7,12 +7,15 @@
 
 #include <pthread.h>
 
+#include "app/ccommandline.h"
 #include "platform/keysources.h"
 
 namespace {
 
 void reportFailure(CKeyboardHandler* handler, const char* text) {
-    qWarning("Global input capture is off: %s", text);
+    qWarning("%s", qPrintable(CCommandLine::terminalText(
+                                  QT_TRANSLATE_NOOP("CCommandLine", "全局输入捕获已关闭：%1"))
+                                  .arg(QString::fromUtf8(text))));
     emit handler->signalKeyboardException(CKeyboardExceptionMessage(text));
 }
 
@@ -37,6 +40,9 @@ CKeyboardHandler::CKeyboardHandler(const QByteArray& portName, Listener listener
     }
     connect(this, &CKeyboardHandler::signalKeyboardException, this,
             &CKeyboardHandler::slotOnKeyboardException, Qt::QueuedConnection);
+    m_keyReportRetry.setSingleShot(true);
+    m_keyReportRetry.setInterval(kKeyReportRetryMs);
+    connect(&m_keyReportRetry, &QTimer::timeout, this, &CKeyboardHandler::reportKeysTaken);
 }
 
 CKeyboardHandler::~CKeyboardHandler() {
@@ -83,6 +89,17 @@ void CKeyboardHandler::run(std::promise<CAnyKeyboardKiller> promise, CKeyboardHa
 
 void CKeyboardHandler::slotOnKeyboardMessage(const CKeyboardMessage& message) {
     emit MysignalKeyboardMessage(message.keyCode, message.keyState);
+    // The X listener sends only so many keys ahead of what this thread has taken.
+    if (m_listener == Listener::XRecord && ++m_keysTaken % IKeySource::kKeyTakenBatch == 0)
+        reportKeysTaken();
+}
+
+void CKeyboardHandler::reportKeysTaken() {
+    // Told again a moment later when the port's queue is full: the listener holding keys back
+    // would otherwise wait for ever for a report that nothing is left to send.
+    if (m_requests.SendRequest(IKeySource::keyTakenId(m_keysTaken), 0) != 0 &&
+        !m_keyReportRetry.isActive())
+        m_keyReportRetry.start();
 }
 
 void CKeyboardHandler::slotOnMouseMessage(const CKeyboardMessage& message) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 
 #include "input/canykeyboardkiller.h"
 #include "input/ckeyboardmessage.h"
@@ -72,6 +73,11 @@ private:
     CMessagePort m_requests;
     bool m_motionWanted = false;
     bool m_receiverReadable = true;
-    // Motions taken since the listener was last told.
+    // Motions taken since the listener was last told; keys taken in all.
     int m_motionsTaken = 0;
+    unsigned m_keysTaken = 0;
+    static constexpr int kKeyReportRetryMs = 10;
+    QTimer m_keyReportRetry;
+
+    void reportKeysTaken();
 };

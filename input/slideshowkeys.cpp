@@ -12,10 +12,12 @@ constexpr int kEscape = 53;
 constexpr int kShift = 56;
 constexpr int kControl = 59;
 constexpr int kF5 = 96;
+constexpr int kF11 = 103;
 constexpr int kF12 = 111;
 
 struct Program {
-    std::initializer_list<const char*> names; // WM_CLASS names, lower case
+    // Lower case: the X WM_CLASS names and the Wayland app ids the program's windows carry.
+    std::initializer_list<const char*> names;
     SlideShowKeys::Keys keys;
 };
 
@@ -23,13 +25,19 @@ struct Program {
 // Up and Page Down turn the pages during the show, and the end brings the window back.
 const Program kPrograms[] = {
     // LibreOffice Impress: Shift+F5 starts from the current slide (F5 from the first).
-    {{"libreoffice", "soffice"}, {{kShift}, kF5, kEscape}},
-    {{"okular"}, {{kControl, kShift}, kP, kEscape}},
-    {{"evince"}, {{}, kF5, kEscape}},
-    {{"atril"}, {{}, kF5, kEscape}},
+    {{"libreoffice", "soffice", "libreoffice-impress", "org.libreoffice.libreoffice",
+      "org.libreoffice.libreoffice.impress"},
+     {{kShift}, kF5, kEscape}},
+    {{"okular", "org.kde.okular"}, {{kControl, kShift}, kP, kEscape}},
+    {{"evince", "org.gnome.evince", "papers", "org.gnome.papers"}, {{}, kF5, kEscape}},
+    {{"atril", "org.mate.atril"}, {{}, kF5, kEscape}},
     // F5 switches the presentation on and off; Escape does not leave it.
     {{"org.pwmt.zathura", "zathura"}, {{}, kF5, kF5}},
     {{"qpdfview"}, {{}, kF12, kEscape}},
+    // Slides in a browser: its full screen, on and off.
+    {{"firefox", "navigator", "org.mozilla.firefox", "firefox-esr", "chromium", "chromium-browser",
+      "org.chromium.chromium", "google-chrome"},
+     {{}, kF11, kF11}},
 };
 
 const SlideShowKeys::Keys kCommonKeys = {{kShift}, kF5, kEscape};

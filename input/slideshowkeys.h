@@ -4,8 +4,9 @@
 #include <vector>
 
 // How each presentation program starts and ends its slide show, found by the names its windows
-// carry (any of them, in any case). Programs the table does not know get the keys most
-// presentation programs share: Shift+F5 and Escape.
+// carry (any of them, in any case): an X window's WM_CLASS, a native Wayland window's app id.
+// Programs the table does not know get the keys most presentation programs share: Shift+F5 and
+// Escape.
 namespace SlideShowKeys {
 
 struct Keys {

@@ -61,8 +61,17 @@ void ToolOverlay::showOverLiveScreen() {
     setAutoFillBackground(false);
 }
 
+void ToolOverlay::awaitPointer() {
+    pointerAwaited = true;
+}
+
 void ToolOverlay::SetMouseMove(int x, int y) {
     pos = QPoint(x, y) - screen.topLeft();
+    if (pointerAwaited) {
+        // Nothing was drawn while it was awaited: the first frame shows the whole layer.
+        pointerAwaited = false;
+        update();
+    }
     // Drawn at the next frame of the display, not for every motion: a fast mouse moves a
     // thousand times a second.
     if (frameTimerId != -1)
@@ -181,6 +190,12 @@ QRect ToolOverlay::advanceFrame() {
     return dirty;
 }
 
+void ToolOverlay::runFrame() {
+    if (motionFilter)
+        motionFilter->rearm();
+    updateArea(advanceFrame());
+}
+
 QRect ToolOverlay::alignedColumns(const QRect& area) {
     // Blending runs in vector steps from aligned addresses, with single pixels at the ends of
     // a run rounding slightly differently; areas that start and end on 16-pixel columns blend
@@ -246,19 +261,32 @@ void ToolOverlay::timerEvent(QTimerEvent* event) {
     }
 }
 
+void ToolOverlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (motionFilter)
+        motionFilter->selectSparingly();
+}
+
 void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
     const QPoint device = logicalToDevice(monitorLayout(), event->globalPos());
     heard(device.x(), device.y());
 }
 
 void ToolOverlay::heard(int x, int y) {
-    if (isVisible())
+    // The position asked for as the window shows may be on another monitor, which it does not
+    // hear.
+    if (!m_hearsPointer && isVisible() &&
+        logicalToDevice(monitorLayout(), screen).contains(QPoint(x, y)))
         setHearing(true);
     emit pointerMoved(x, y);
 }
 
 void ToolOverlay::leaveEvent(QEvent*) {
     setHearing(false);
+    // The toolkit's pointer is what is awaited: a leave (or an enter it makes up on showing)
+    // says nothing new.
+    if (pointerAwaited)
+        return;
     const QPoint device = logicalToDevice(monitorLayout(), QCursor::pos());
     emit pointerMoved(device.x(), device.y());
 }
@@ -276,7 +304,7 @@ void ToolOverlay::setHearing(bool hears) {
 }
 
 void ToolOverlay::paintEvent(QPaintEvent* event) {
-    if (!pressed)
+    if (!pressed || pointerAwaited)
         return;
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

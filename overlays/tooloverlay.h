@@ -41,6 +41,12 @@ public:
     // Whether the tool shows pixels of the screen itself (moved or enlarged), which only a
     // frozen picture can give.
     virtual bool needsFrozenPicture() const { return false; }
+    // Where the toolkit's pointer may be stale (under Xwayland while the pointer is over a
+    // native window), the tool is drawn only once the pointer is known: from the window's first
+    // motion, or a SetMouseMove. Not from an enter: the toolkit makes one up on showing, at its
+    // stale position. Before the window first shows.
+    void awaitPointer();
+    bool awaitsPointer() const { return pointerAwaited; }
 
     // The pointer in window coordinates.
     QPoint position() const { return pos; }
@@ -58,6 +64,8 @@ public:
     // Draws the frame for the current inputs into the layer; returns the area of the layer that
     // changed, empty when nothing did. The frame timer runs this, then repaints that area.
     QRect advanceFrame();
+    // One frame of the display: the pointer where it is now, then the layer drawn for it.
+    void runFrame();
 
     // Integer ratio of the frozen picture's pixels to the screen's: 2 on a double-density
     // screen, 1 otherwise, 0 for a missing or too small picture.
@@ -94,6 +102,7 @@ protected:
 
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     // Without a pointer grab the pointer may leave for another monitor in one step.
     void leaveEvent(QEvent* event) override;
@@ -139,11 +148,12 @@ private:
     QVector<int> lastInputs;
     QRect lastArea;
     bool layerCurrent = false;
+    bool pointerAwaited = false;
     CFramePacer framePacer{[this] {
-        updateArea(advanceFrame());
+        runFrame();
     }};
     // Where there is one, the motions come from it instead of the window's own events.
-    std::unique_ptr<QAbstractNativeEventFilter> motionFilter;
+    std::unique_ptr<IMotionFilter> motionFilter;
     std::unique_ptr<QAbstractNativeEventFilter> keepAbove;
     bool m_hearsPointer = false;
 };

@@ -1,7 +1,12 @@
 #include "platform/csession.h"
 
+#include "platform/csessionwindowfacts.h"
 #include "platform/evdev/ckeyboardlistenerevdev.h"
+#include "platform/gnome/cgnomeshell.h"
+#include "platform/gnome/cgnomeshellgrabber.h"
+#include "platform/kde/ckwinpointer.h"
 #include "platform/kde/ckwinscreengrabber.h"
+#include "platform/kde/cplasmawindows.h"
 #include "platform/null/cnullinputinjector.h"
 #include "platform/null/cnulloverlaywindows.h"
 #include "platform/null/cnullwindowfacts.h"
@@ -9,6 +14,8 @@
 #include "platform/wayland/cwaylandconnection.h"
 #include "platform/wayland/cwaylandsessioninjector.h"
 #include "platform/wayland/cwlrscreencopygrabber.h"
+#include "platform/wayland/cwlrtoplevels.h"
+#include "platform/wayland/cxwaylandpointer.h"
 #include "platform/wayland/sessioninjectors.h"
 #include "platform/x11/cdisplayloss.h"
 #include "platform/x11/cx11display.h"
@@ -100,6 +107,8 @@ CSession::Decision CSession::decide(const Environment& env, const Offered& offer
         d.grabber = Grabber::WlrScreencopy;
     else if (d.desktop == Desktop::Kde)
         d.grabber = Grabber::KWinThenPortal;
+    else if (d.desktop == Desktop::Gnome)
+        d.grabber = Grabber::GnomeShellThenPortal;
     else
         d.grabber = Grabber::Portal;
     const bool onX = env.qtPlatform.isEmpty() ? d.xwayland : env.qtPlatform.startsWith("xcb");
@@ -157,11 +166,30 @@ void CSession::prepareQt() const {
         qputenv("QT_QPA_PLATFORM", m_decision.qtPlatform);
 }
 
-bool CSession::displayReachable() const {
+// Qt aborts with a core dump and advice to reinstall when it cannot reach the X server or the
+// compositor, and waits for ever on an X server that does not answer: the caller says what is
+// wrong instead.
+CSession::Reach CSession::displayReach() const {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.startsWith("wayland"))
+        return CWaylandConnection().isOpen() ? Reach::Answers : Reach::NoCompositor;
     if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return true;
-    return CX11Display::reachable();
+        return Reach::Answers;
+    switch (CX11Display::reach()) {
+    case CX11Display::Reach::Answers:
+        return Reach::Answers;
+    case CX11Display::Reach::CannotOpen:
+        return Reach::CannotOpenX;
+    case CX11Display::Reach::NoAnswer:
+        break;
+    }
+    return Reach::NoAnswer;
+}
+
+QString CSession::displayName() const {
+    if (qgetenv("QT_QPA_PLATFORM").startsWith("wayland"))
+        return qEnvironmentVariable("WAYLAND_DISPLAY");
+    return CX11Display::name();
 }
 
 IKeySource::Kind CSession::listener(int setting, const QByteArray& environment) const {
@@ -188,28 +216,69 @@ void CSession::openBackEnds() {
     else
         m_ownOverlayWindows = std::make_unique<CNullOverlayWindows>(overlayPolicy());
     m_overlayWindows = m_ownOverlayWindows.get();
-    // Under Xwayland the compositor is the X windows' window manager.
-    if (x || !isWayland()) {
+    if (!isWayland()) {
+        m_windowsMechanism = QStringLiteral("ewmh");
         m_ownWindows = std::make_unique<CX11WindowFacts>();
         m_windows = m_ownWindows.get();
-    }
-    if (!isWayland()) {
         m_inputMechanism = QStringLiteral("xtest");
         m_ownInjector = std::make_unique<CXTestInjector>();
         m_injector = m_ownInjector.get();
         return;
     }
-    SessionInjectors::Choice device = SessionInjectors::open();
+    openWaylandWindowFacts(x != nullptr);
+    m_toolPointer = std::make_unique<CXwaylandPointer>(m_pointer, x);
+    SessionInjectors::Choice device = SessionInjectors::open(m_gnomeShell.get());
     m_inputMechanism = device.mechanism;
     if (!device.injector)
         return;
-    m_ownInjector = std::make_unique<CWaylandSessionInjector>(std::move(device.injector), x);
+    m_ownInjector =
+        std::make_unique<CWaylandSessionInjector>(std::move(device.injector), x, m_pointer);
     m_injector = m_ownInjector.get();
+}
+
+void CSession::openWaylandWindowFacts(bool xwayland) {
+    // Under Xwayland the compositor is the X windows' window manager; its native windows only
+    // its own interface knows.
+    std::unique_ptr<IWindowFacts> x;
+    QStringList mechanisms;
+    if (xwayland) {
+        x = std::make_unique<CX11WindowFacts>();
+        mechanisms << QStringLiteral("ewmh");
+    }
+    std::unique_ptr<IWindowFacts> native;
+    switch (m_decision.desktop) {
+    case Desktop::Wlroots:
+        if ((native = CWlrToplevels::create()))
+            mechanisms << QStringLiteral("wlr-foreign-toplevel");
+        break;
+    case Desktop::Kde:
+        if ((native = CPlasmaWindows::create()))
+            mechanisms << QStringLiteral("plasma-window-management");
+        m_kwinPointer = CKWinPointer::create();
+        m_pointer = m_kwinPointer.get();
+        break;
+    case Desktop::Gnome:
+        m_gnomeShell = std::make_unique<CGnomeShell>();
+        native = m_gnomeShell->windowFacts();
+        mechanisms << QStringLiteral("gnome-shell-extension");
+        m_pointer = m_gnomeShell.get();
+        break;
+    case Desktop::None:
+    case Desktop::Other:
+        break;
+    }
+    m_windowsMechanism = mechanisms.join(QStringLiteral(", "));
+    m_ownWindows = std::make_unique<CSessionWindowFacts>(std::move(x), std::move(native));
+    m_windows = m_ownWindows.get();
 }
 
 void CSession::closeBackEnds() {
     m_injector = &g_noInjector;
     m_ownInjector.reset();
+}
+
+CGnomeShell* CSession::gnomeShell() const {
+    return m_gnomeShell.get();
 }
 
 bool CSession::serverRecords() const {
@@ -234,6 +303,8 @@ std::unique_ptr<IScreenGrabber> CSession::makeScreenGrabber() const {
         break;
     case Grabber::KWinThenPortal:
         return std::make_unique<CKWinScreenGrabber>(std::make_unique<CPortalScreenGrabber>());
+    case Grabber::GnomeShellThenPortal:
+        return std::make_unique<CGnomeShellGrabber>(std::make_unique<CPortalScreenGrabber>());
     case Grabber::Portal:
         break;
     }
@@ -252,6 +323,8 @@ QString CSession::pictureMechanism() const {
         return QStringLiteral("wlr-screencopy");
     case Grabber::KWinThenPortal:
         return QStringLiteral("kwin-screenshot2, screenshot-portal");
+    case Grabber::GnomeShellThenPortal:
+        return QStringLiteral("gnome-shell-extension, screenshot-portal");
     case Grabber::Portal:
         break;
     }
@@ -260,14 +333,17 @@ QString CSession::pictureMechanism() const {
 
 QString CSession::summary() const {
     const QString input = m_inputMechanism.isEmpty() ? QStringLiteral("none") : m_inputMechanism;
+    const QString windows =
+        m_windowsMechanism.isEmpty() ? QStringLiteral("none") : m_windowsMechanism;
     if (!isWayland())
-        return QStringLiteral("session X11; input %1; pictures %2").arg(input, pictureMechanism());
+        return QStringLiteral("session X11; input %1; pictures %2; windows %3")
+            .arg(input, pictureMechanism(), windows);
     const QString desktop =
         sessionName().isEmpty() ? QStringLiteral("other desktop") : sessionName();
-    const QString windows = m_decision.xwayland ? QStringLiteral("X windows under Xwayland")
-                                                : QStringLiteral("native windows, no Xwayland");
-    return QStringLiteral("session Wayland (%1), %2; input %3; pictures %4")
-        .arg(desktop, windows, input, pictureMechanism());
+    const QString ours = m_decision.xwayland ? QStringLiteral("X windows under Xwayland")
+                                             : QStringLiteral("native windows, no Xwayland");
+    return QStringLiteral("session Wayland (%1), %2; input %3; pictures %4; windows %5")
+        .arg(desktop, ours, input, pictureMechanism(), windows);
 }
 
 QVariantMap CSession::aboutFacts() const {
@@ -277,5 +353,6 @@ QVariantMap CSession::aboutFacts() const {
         {QStringLiteral("xwayland"), m_decision.xwayland},
         {QStringLiteral("input"), m_inputMechanism},
         {QStringLiteral("pictures"), pictureMechanism()},
+        {QStringLiteral("windows"), m_windowsMechanism},
     };
 }

@@ -13,7 +13,9 @@
 #include "platform/iscreengrabber.h"
 #include "platform/iwindowfacts.h"
 
+class CGnomeShell;
 class CKeyboardHandler;
+class IPointer;
 
 // The one place that knows which desktop session this is: decided once at start from the
 // environment and what the compositor offers, it hands out what depends on it (the platform Qt
@@ -27,10 +29,11 @@ public:
     enum class Desktop { None, Gnome, Kde, Wlroots, Other };
     // Where the pictures of the screen come from.
     enum class Grabber {
-        X11,            // the X server itself
-        WlrScreencopy,  // wlroots' screen copy
-        KWinThenPortal, // KWin's screenshot interface, the portal when it refuses
-        Portal,         // the desktop portal's Screenshot interface
+        X11,                  // the X server itself
+        WlrScreencopy,        // wlroots' screen copy
+        KWinThenPortal,       // KWin's screenshot interface, the portal when it refuses
+        GnomeShellThenPortal, // our GNOME Shell extension, the portal where it does not serve
+        Portal,               // the desktop portal's Screenshot interface
     };
 
     // The variables that decide, as the process got them.
@@ -95,8 +98,12 @@ public:
     static void prepareProcess();
     // Before the application object: the platform for the windows.
     void prepareQt() const;
-    // Whether the display the windows go to answers; says why on standard error when not.
-    bool displayReachable() const;
+    // Whether the display the windows go to answers. After NoAnswer a thread is left waiting on
+    // the X server: the process may only end, with _Exit.
+    enum class Reach { Answers, CannotOpenX, NoAnswer, NoCompositor };
+    Reach displayReach() const;
+    // The display the windows go to, as DISPLAY or WAYLAND_DISPLAY names it.
+    QString displayName() const;
     IKeySource::Kind listener(int setting, const QByteArray& environment) const;
     // Ends the program cleanly once the X server under the windows or the listener is gone.
     void watchDisplayLoss(CKeyboardHandler& handler) const;
@@ -125,13 +132,30 @@ public:
     QString sessionName() const;
     QString inputMechanism() const { return m_inputMechanism; }
     QString pictureMechanism() const;
+    // What tells of the windows: "ewmh", and in a Wayland session the compositor's own list
+    // ("wlr-foreign-toplevel", "plasma-window-management", "gnome-shell-extension").
+    QString windowsMechanism() const { return m_windowsMechanism; }
+    // Our GNOME Shell extension's client in a GNOME session, null elsewhere.
+    CGnomeShell* gnomeShell() const;
+    // Where the pointer is when a tool opens, in a Wayland session, where the toolkit's idea of
+    // it may be stale; null in an X11 session, where it is not.
+    IPointer* pointer() const { return m_toolPointer.get(); }
     // One line for the log.
     QString summary() const;
-    // What the about panel shows: wayland (bool), desktop, xwayland (bool), input, pictures.
+    // What the about panel shows: wayland (bool), desktop, xwayland (bool), input, pictures,
+    // windows.
     QVariantMap aboutFacts() const;
 
 private:
+    void openWaylandWindowFacts(bool xwayland);
+
     Decision m_decision;
+    std::unique_ptr<CGnomeShell> m_gnomeShell;
+    std::unique_ptr<IPointer> m_kwinPointer;
+    // The compositor's own pointer where it tells or takes more than the X server's (GNOME
+    // through our extension, KWin's fake input); null elsewhere.
+    IPointer* m_pointer = nullptr;
+    std::unique_ptr<IPointer> m_toolPointer;
     std::unique_ptr<IInputInjector> m_ownInjector;
     std::unique_ptr<IWindowFacts> m_ownWindows;
     std::unique_ptr<IOverlayWindows> m_ownOverlayWindows;
@@ -139,4 +163,5 @@ private:
     IWindowFacts* m_windows;
     IOverlayWindows* m_overlayWindows;
     QString m_inputMechanism;
+    QString m_windowsMechanism;
 };

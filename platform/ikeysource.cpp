@@ -8,6 +8,9 @@ constexpr int kStopMessageId = 0;
 constexpr int kMotionOnMessageId = 1;
 constexpr int kMotionOffMessageId = 2;
 constexpr int kMotionTakenMessageId = 3;
+// Followed by the count of keys taken in its low 16 bits.
+constexpr int kKeyTakenMessageId = 0x10000;
+constexpr unsigned kKeyCountMask = 0xFFFF;
 
 } // namespace
 
@@ -27,6 +30,17 @@ int IKeySource::motionRequestId(bool wanted) {
 
 int IKeySource::motionTakenId() {
     return kMotionTakenMessageId;
+}
+
+int IKeySource::keyTakenId(unsigned taken) {
+    return kKeyTakenMessageId + int(taken & kKeyCountMask);
+}
+
+bool IKeySource::isKeyTaken(int msgid, unsigned* taken) {
+    if ((msgid & ~int(kKeyCountMask)) != kKeyTakenMessageId)
+        return false;
+    *taken = unsigned(msgid) & kKeyCountMask;
+    return true;
 }
 
 bool IKeySource::CKiller::stopListening() const {

@@ -30,6 +30,12 @@ public:
     static int motionRequestId(bool wanted);
     static int motionTakenId();
     static constexpr int kMotionTakenBatch = 16;
+    // That the GUI thread has taken taken key messages in all, as a count modulo 2^16: a report
+    // lost (the port's queue full) is made good by the next. Sent every kKeyTakenBatch keys.
+    static int keyTakenId(unsigned taken);
+    // Whether msgid is such a report, and its count.
+    static bool isKeyTaken(int msgid, unsigned* taken);
+    static constexpr int kKeyTakenBatch = 32;
 
     // What the stop handle holds: the sending end of the stop port.
     class CKiller {

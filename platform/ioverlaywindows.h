@@ -9,6 +9,18 @@
 class QRegion;
 class QWidget;
 
+// The pointer motions of one overlay window, taken from the display server ahead of the
+// toolkit.
+class IMotionFilter : public QAbstractNativeEventFilter {
+public:
+    // Once the window shows: one motion until the next position is asked for, and no keys, so
+    // that nothing piles up in the toolkit's queue however fast input comes.
+    virtual void selectSparingly() = 0;
+    // Once per frame: asks where the pointer is now and reports it, which lets the next motion
+    // come. Nothing when no motion came since the last call.
+    virtual void rearm() = 0;
+};
+
 // What the overlays and notices need of the display server that shows them, and how the session
 // has the tool overlays stand to its window manager. Each overlay is given it when it is made.
 class IOverlayWindows {
@@ -54,8 +66,8 @@ public:
 
     // Takes the pointer motions of window straight from the display server, ahead of the
     // toolkit, in the server's root coordinates; null where the window's own events serve.
-    virtual std::unique_ptr<QAbstractNativeEventFilter> motionFilter(const QWidget* window,
-                                                                     Moved moved) const = 0;
+    virtual std::unique_ptr<IMotionFilter> motionFilter(const QWidget* window,
+                                                        Moved moved) const = 0;
     // Keeps window, when it is out of the window manager's hands, above the windows of other
     // programs while it shows; null where nothing needs doing for it.
     virtual std::unique_ptr<QAbstractNativeEventFilter> keepAbove(const QWidget* window) const {

@@ -7,8 +7,9 @@
 
 // What the desktop says of its windows, which the presentation keys depend on: the window in
 // front, whether it shows a slide show, which program it belongs to; and the two requests a
-// pager makes. Where a platform cannot tell, the answers are "none" and "unknown", and the
-// requests do nothing.
+// pager makes. Windows are named by ids the same object hands out (an X window's own id, or
+// one of its own for a native Wayland window). Where a platform cannot tell, the answers are
+// "none" and "unknown", and the requests do nothing.
 class IWindowFacts {
 public:
     enum class FullScreen { Unknown, No, Yes };
@@ -29,8 +30,8 @@ public:
         (void)window;
         return QRect();
     }
-    // The names the window's program gives its windows (X11: both parts of WM_CLASS), empty
-    // when unknown.
+    // The names the window's program gives its windows: an X window's WM_CLASS (both parts), a
+    // native window's app id; empty when unknown.
     virtual std::vector<std::string> programNames(unsigned long window) = 0;
     // Gives the keyboard back to the window as a pager would, through the window manager,
     // without any click or key reaching it. Does nothing for 0.

@@ -12,9 +12,10 @@ run=(qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-controls
     qml-module-qt-labs-platform libgl1-mesa-dri fonts-wqy-microhei fonts-liberation2 xdg-utils)
 testing=(xvfb xauth x11-utils xdotool trayer desktop-file-utils clang-format git clang
     libclang-rt-14-dev umockdev libumockdev-dev openbox dpkg-dev lintian appstream libglib2.0-bin
-    dbus-daemon sway xwayland x11-xserver-utils mutter gnome-shell xdg-desktop-portal
-    xdg-desktop-portal-gnome python3-dbusmock kwin-wayland xcompmgr picom libreoffice-impress
-    xserver-xorg-core xserver-xorg-video-dummy xfwm4 i3-wm fluxbox)
+    devscripts hwdata dbus-daemon sway xwayland x11-xserver-utils mutter gnome-shell
+    xdg-desktop-portal xdg-desktop-portal-gnome python3-dbusmock kwin-wayland xcompmgr picom
+    libreoffice-impress libreoffice-gtk3 evince okular qtwayland5 xserver-xorg-core
+    xserver-xorg-video-dummy xfwm4 i3-wm fluxbox)
 
 wanted=("${build[@]}" "${run[@]}")
 if [ "${1:-}" = "--test" ]; then

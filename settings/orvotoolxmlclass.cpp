@@ -22,6 +22,7 @@
 #include <QXmlStreamReader>
 
 #include "settings/cnewfile.h"
+#include "settings/cregularfile.h"
 
 // The values are set by resetToDefaults() below, the one list of compile-time defaults.
 int OrvoToolXmlClass::PenColor0;
@@ -198,13 +199,12 @@ FileState readRegularFile(const QString& path, QByteArray* bytes) {
         *bytes = resource.readAll();
         return FileState::Usable;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat info;
+    const int fd = CRegularFile::open(path, &info, O_NOFOLLOW);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unusable;
-    struct stat info;
     FileState state = FileState::Unusable;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ownedByThisUserAlone(info)) {
+    if (ownedByThisUserAlone(info)) {
         // One byte past the limit is enough to know the file is too large.
         QFile file;
         if (file.open(fd, QIODevice::ReadOnly)) {
@@ -231,6 +231,11 @@ QByteArray builtInDefault() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The language a new file starts in, as the Language element stores it.
+QByteArray languageFor(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese ? QByteArrayLiteral("0") : QByteArrayLiteral("1");
+}
+
 // Creates path with the given content. The file is 0600 and complete before it has its name,
 // so no kill leaves it readable by others or cut; an existing file is never replaced.
 bool createPrivateFile(const QString& path, const QByteArray& bytes) {
@@ -250,9 +255,10 @@ bool brokenCopyMayGoTo(const QString& path) {
 }
 
 // Makes dir's settings file one that reads and that later saves can replace whole: a missing
-// file is created from seed, a broken one is kept as ".broken" and replaced by the built-in
-// default. False when the folder cannot hold such a file.
-bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed) {
+// file is created from seed, a broken one is kept as ".broken" and replaced by fresh, the
+// built-in default. False when the folder cannot hold such a file.
+bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed,
+              const QByteArray& fresh) {
     if (dir.isEmpty() || candidate->state == FileState::Unusable || !CNewFile(dir, 0600).isOpen())
         return false;
     if (candidate->state == FileState::Usable)
@@ -264,7 +270,7 @@ bool settleIn(const QString& dir, Candidate* candidate, const QByteArray& seed) 
         if (!brokenCopyMayGoTo(broken) || ::rename(QFile::encodeName(path).constData(),
                                                    QFile::encodeName(broken).constData()) != 0)
             return false;
-        content = builtInDefault();
+        content = fresh;
     }
     if (!createPrivateFile(path, content) || !parseSettings(content, &candidate->document))
         return false;
@@ -432,13 +438,20 @@ bool OrvoToolXmlClass::isOwnProgramFolder(const QString& dir, const QString& sea
     return true;
 }
 
-void OrvoToolXmlClass::OrvoXmlRead() {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    OrvoXmlRead(isOwnProgramFolder(appDir, qEnvironmentVariable("PATH")) ? appDir : QString(),
-                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+QByteArray OrvoToolXmlClass::defaultFileFor(const QLocale& locale) {
+    QByteArray file = builtInDefault();
+    return file.replace(QByteArrayLiteral("<Language>1</Language>"),
+                        "<Language>" + languageFor(locale) + "</Language>");
 }
 
-void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userConfigDir) {
+void OrvoToolXmlClass::OrvoXmlRead(const QLocale& locale) {
+    const QString appDir = QCoreApplication::applicationDirPath();
+    OrvoXmlRead(isOwnProgramFolder(appDir, qEnvironmentVariable("PATH")) ? appDir : QString(),
+                QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), locale);
+}
+
+void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userConfigDir,
+                                   const QLocale& locale) {
     // A file next to the executable wins. The per-user file serves installed copies and
     // folders that cannot hold a file that saves replace whole (read-only, out of inodes, or a
     // path that is not a readable file of this user), so that settings still persist and no
@@ -446,9 +459,10 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
     // that is this user's own.
     const QString appPath = appDir.isEmpty() ? QString() : appDir + QLatin1String(kFileName);
     Candidate app = examine(appPath);
-    const QByteArray seed = app.state == FileState::Usable ? app.bytes : builtInDefault();
+    const QByteArray fresh = defaultFileFor(locale);
+    const QByteArray seed = app.state == FileState::Usable ? app.bytes : fresh;
     QDomDocument document;
-    if (settleIn(appDir, &app, seed)) {
+    if (settleIn(appDir, &app, seed, fresh)) {
         filePath = appPath;
         document = app.document;
     } else {
@@ -458,7 +472,7 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
             QDir().mkpath(userConfigDir);
             user = examine(userPath);
         }
-        if (settleIn(userConfigDir, &user, seed)) {
+        if (settleIn(userConfigDir, &user, seed, fresh)) {
             filePath = userPath;
             document = user.document;
         } else if (app.state == FileState::Usable) {
@@ -470,7 +484,7 @@ void OrvoToolXmlClass::OrvoXmlRead(const QString& appDir, const QString& userCon
             return;
         } else {
             filePath = QString::fromLatin1(kBuiltInFile);
-            if (!parseSettings(builtInDefault(), &document))
+            if (!parseSettings(fresh, &document))
                 return;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 class QSaveFile;
@@ -54,15 +55,19 @@ public:
     static constexpr int kMaxFileBytes = 1 << 20;
 
     // Chooses the settings file (creating it from the built-in default on first start), sets
-    // filePath and loads every known element into the record. Failures are silent.
-    static void OrvoXmlRead();
+    // filePath and loads every known element into the record. Failures are silent. A new file
+    // takes its language from locale: Chinese for a Chinese locale, English otherwise.
+    static void OrvoXmlRead(const QLocale& locale = QLocale::system());
     // The same with the two candidate folders given: the application's own folder (empty for
     // none), and the per-user configuration folder used when the first cannot hold a file of
     // this user that saves replace whole. Only a regular file owned by this user and writable
     // by no other account is read. A file that does not parse, or lacks the root and Setting
     // group, is kept beside as "TavrioSetting.xml.broken" and replaced by the built-in default;
     // a good file that lacks a setting gets it with the value the record runs with.
-    static void OrvoXmlRead(const QString& appDir, const QString& userConfigDir);
+    static void OrvoXmlRead(const QString& appDir, const QString& userConfigDir,
+                            const QLocale& locale = QLocale(QLocale::English));
+    // The built-in default as a new file for that locale holds it.
+    static QByteArray defaultFileFor(const QLocale& locale);
     // Whether dir is a folder of the program's own (a build or an unpacked folder), where its
     // settings may live beside it: not an installed copy's programs folder, not a folder of
     // searchPath (PATH), not one that other accounts can write to.

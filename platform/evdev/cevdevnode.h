@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,9 +14,24 @@
 class CEvdevNode {
 public:
     using Changes = std::vector<CEvdevKeyState::Change>;
+    using Clock = std::chrono::steady_clock;
 
-    // Opens devnode; when that fails, fd() is -1 and error() tells why. The keys already held
-    // are appended to changes as presses.
+    // Events read from one node at one turn of the listener, at most: the other nodes and the
+    // stop request are served between.
+    static constexpr std::size_t kEventsPerTurn = 256;
+    // More events in a second than any receiver sends (a mouse reporting at 1 kHz gives a few
+    // thousand): what gives them is no receiver but something endless standing in for one.
+    static constexpr std::size_t kMaxEventsPerSecond = 20000;
+
+    enum class Read {
+        Drained, // nothing more is pending
+        More,    // the turn's share was read; more may be pending
+        Gone,    // the node has gone (the receiver was pulled out); it is to be closed
+        Floods,  // it gave more than kMaxEventsPerSecond; it is to be closed
+    };
+
+    // Opens devnode, which must be a character device; when that fails, fd() is -1 and error()
+    // tells why. The keys already held are appended to changes as presses.
     CEvdevNode(std::string syspath, const std::string& devnode, Changes* changes);
     ~CEvdevNode();
     CEvdevNode(const CEvdevNode&) = delete;
@@ -25,9 +41,9 @@ public:
     int error() const { return m_error; }
     const std::string& syspath() const { return m_syspath; }
 
-    // Reads every event pending and appends the key changes. False once the node has gone (the
-    // receiver was pulled out); it is then to be closed.
-    bool read(Changes* changes);
+    // Reads what is pending, up to kEventsPerTurn events, and appends the key changes; now is the
+    // time of the turn.
+    Read read(Changes* changes, Clock::time_point now);
     // Closes the node; the keys still held are appended as releases.
     void close(Changes* changes);
 
@@ -42,4 +58,7 @@ private:
     // A device node gives whole events; a stream standing in for one may split them.
     unsigned char m_partial[sizeof(input_event)] = {};
     std::size_t m_partialBytes = 0;
+    // Events read in the second that began at m_secondStart.
+    Clock::time_point m_secondStart;
+    std::size_t m_eventsThisSecond = 0;
 };

@@ -51,8 +51,10 @@ CKeyboardListenerEvdev::CKeyboardListenerEvdev(std::promise<CAnyKeyboardKiller> 
         m_monitor.reset(udev_monitor_new_from_netlink(m_udev.get(), "udev"));
     // Receiving starts before the enumeration, so a receiver plugged in between is not missed;
     // one seen by both is opened once.
+    // The USB devices too: their ids may change under a node that is open.
     if (!m_monitor ||
         udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), kSubsystem, nullptr) < 0 ||
+        udev_monitor_filter_add_match_subsystem_devtype(m_monitor.get(), "usb", "usb_device") < 0 ||
         udev_monitor_enable_receiving(m_monitor.get()) < 0)
         throw std::runtime_error("Failed to create eventTap");
 
@@ -124,12 +126,18 @@ int CKeyboardListenerEvdev::exec() {
         // The nodes first: the monitor may change the list they were polled in.
         gone.clear();
         CEvdevNode::Changes changes;
+        const auto now = CEvdevNode::Clock::now();
         for (std::size_t i = 0; i < m_nodes.size(); ++i) {
             if (fds[i + 2].revents == 0)
                 continue;
+            const CEvdevNode::Read read = m_nodes[i]->read(&changes, now);
+            if (read == CEvdevNode::Read::Floods)
+                qWarning("%s sends more events than a receiver can; it is no longer read",
+                         m_nodes[i]->syspath().c_str());
             // A node that hangs up would otherwise make this loop spin.
-            if (!m_nodes[i]->read(&changes) ||
-                (fds[i + 2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+            if (read == CEvdevNode::Read::Gone || read == CEvdevNode::Read::Floods ||
+                (read == CEvdevNode::Read::Drained &&
+                 (fds[i + 2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0))
                 gone.push_back(m_nodes[i]->syspath());
         }
         Report(changes);
@@ -143,9 +151,13 @@ int CKeyboardListenerEvdev::exec() {
 }
 
 void CKeyboardListenerEvdev::OpenNode(udev_device* device) {
-    if (!isReceiverNode(device))
-        return;
     const std::string syspath = udev_device_get_syspath(device);
+    if (!isReceiverNode(device)) {
+        // Its device is no longer the receiver (its ids changed): no longer heard.
+        if (isKnown(syspath))
+            CloseNode(syspath);
+        return;
+    }
     const auto open = std::find_if(m_nodes.begin(), m_nodes.end(),
                                    [&](const auto& node) { return node->syspath() == syspath; });
     if (open != m_nodes.end())
@@ -181,13 +193,35 @@ void CKeyboardListenerEvdev::CloseNode(const std::string& syspath) {
 void CKeyboardListenerEvdev::ReadMonitor() {
     while (udev_device* device = udev_monitor_receive_device(m_monitor.get())) {
         const char* action = udev_device_get_action(device);
-        if (action != nullptr && std::strcmp(action, "remove") == 0)
+        const char* subsystem = udev_device_get_subsystem(device);
+        if (subsystem != nullptr && std::strcmp(subsystem, "usb") == 0)
+            RecheckNodes();
+        else if (action != nullptr && std::strcmp(action, "remove") == 0)
             CloseNode(udev_device_get_syspath(device));
         // A change follows a new rule being applied: a node that was not readable may be now.
         else if (action != nullptr &&
                  (std::strcmp(action, "add") == 0 || std::strcmp(action, "change") == 0))
             OpenNode(device);
         udev_device_unref(device);
+    }
+}
+
+bool CKeyboardListenerEvdev::isKnown(const std::string& syspath) const {
+    return m_unreadable.count(syspath) != 0 ||
+           std::any_of(m_nodes.begin(), m_nodes.end(),
+                       [&](const auto& node) { return node->syspath() == syspath; });
+}
+
+void CKeyboardListenerEvdev::RecheckNodes() {
+    std::vector<std::string> known(m_unreadable.begin(), m_unreadable.end());
+    for (const auto& node : m_nodes)
+        known.push_back(node->syspath());
+    for (const std::string& syspath : known) {
+        udev_device* device = udev_device_new_from_syspath(m_udev.get(), syspath.c_str());
+        if (device == nullptr || !isReceiverNode(device))
+            CloseNode(syspath);
+        if (device != nullptr)
+            udev_device_unref(device);
     }
 }
 

@@ -24,8 +24,10 @@ struct udev_monitor;
 // reported. Keys are reported in the macOS numbering, as the X listener reports them.
 //
 // The receiver's nodes are found through udev: the event nodes whose USB device has the
-// receiver's ids. They are opened when the listener starts and whenever udev announces one, and
-// closed when it is removed; a receiver that is not plugged in is no failure.
+// receiver's ids, checked again at every change. They are opened when the listener starts and
+// whenever udev announces one, and closed when it is removed or is no longer the receiver's; a
+// receiver that is not plugged in is no failure. Each node is read a bounded share at a time,
+// and one that floods is closed, so that nothing standing in for a node makes the others deaf.
 class CKeyboardListenerEvdev : public IKeySource {
     Q_OBJECT
 public:
@@ -52,9 +54,14 @@ private:
         void operator()(udev_monitor* m) const;
     };
 
+    // Opens a node of the receiver, or closes one whose device is no longer the receiver.
     void OpenNode(udev_device* device);
     void CloseNode(const std::string& syspath);
     void ReadMonitor();
+    // Whether syspath is a node open or known unreadable.
+    bool isKnown(const std::string& syspath) const;
+    // A USB device changed: the nodes whose device is no longer the receiver are closed.
+    void RecheckNodes();
     // Serves the pending requests of the stop port; true when one of them asks to stop.
     bool MessagePortCallback();
     void Report(const CEvdevNode::Changes& changes);

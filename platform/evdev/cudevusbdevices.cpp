@@ -6,7 +6,6 @@
 #include <string>
 
 #include <QSocketNotifier>
-#include <QtGlobal>
 
 #include <libudev.h>
 
@@ -37,7 +36,6 @@ bool CUdevUsbDevices::watch(Seen arrived, Seen removed) {
     if (!m_monitor ||
         udev_monitor_filter_add_match_subsystem_devtype(m_monitor, kSubsystem, kDeviceType) < 0 ||
         udev_monitor_enable_receiving(m_monitor) < 0) {
-        qWarning("USB receiver presence is not watched: udev is not available");
         if (m_monitor)
             udev_monitor_unref(m_monitor);
         m_monitor = nullptr;

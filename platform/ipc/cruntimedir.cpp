@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/ccommandline.h"
+
 namespace {
 
 QString userName() {
@@ -22,6 +24,8 @@ QString userName() {
 // Makes the folder when it is missing; an existing one is taken only when it is private, and
 // is never re-moded, because a folder someone else made could have been used already.
 QString privateFolder(const QString& path) {
+    if (QDir::isRelativePath(path))
+        return QString();
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return QString();
@@ -32,7 +36,10 @@ QString privateFolder(const QString& path) {
 
 bool CRuntimeDir::isPrivate(const QString& path) {
     struct stat info = {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    // A relative path names another folder from every working folder, so a second launch or
+    // --quit started elsewhere would never find the sockets there.
+    if (path.isEmpty() || QDir::isRelativePath(path) ||
+        ::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
@@ -42,14 +49,21 @@ QString CRuntimeDir::path() {
     if (!xdg.isEmpty()) {
         if (isPrivate(xdg))
             return xdg;
-        qWarning("XDG_RUNTIME_DIR %s is not a private folder of this user; not used",
-                 qPrintable(xdg));
+        qWarning(
+            "%s",
+            qPrintable(
+                CCommandLine::terminalText(
+                    QDir::isRelativePath(xdg)
+                        ? QT_TRANSLATE_NOOP("CCommandLine", "XDG_RUNTIME_DIR %1 是相对路径；不使用")
+                        : QT_TRANSLATE_NOOP("CCommandLine",
+                                            "XDG_RUNTIME_DIR %1 不是本用户的私有文件夹；不使用"))
+                    .arg(xdg)));
     }
     const QString temp = privateFolder(QDir::tempPath() + QStringLiteral("/runtime-") + userName());
     if (!temp.isEmpty())
         return temp;
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache))
+    if (cache.isEmpty() || QDir::isRelativePath(cache) || !QDir().mkpath(cache))
         return QString();
     return privateFolder(cache + QStringLiteral("/tavrio-runtime"));
 }

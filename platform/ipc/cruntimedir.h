@@ -11,7 +11,7 @@ public:
     // another account holds that, a folder in the user's cache. Empty when none is private.
     static QString path();
 
-    // True when path is a real folder (not a link) owned by the effective user with no group or
-    // other access.
+    // True when path is an absolute path of a real folder (not a link) owned by the effective
+    // user with no group or other access.
     static bool isPrivate(const QString& path);
 };

@@ -5,28 +5,25 @@
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
 #include <QPointer>
-#include <QSocketNotifier>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/cpendinggrab.h"
+#include "platform/cpipereader.h"
 
 namespace {
 
 // What one capture has so far: the pixels from the pipe and the reply that describes them.
 struct Capture {
     std::shared_ptr<CPendingGrab> pending;
-    int fd = -1;
     QByteArray data;
     bool ended = false; // the pipe is closed by the writer
     bool described = false;
     QVariantMap description;
 
-    ~Capture() {
-        if (fd >= 0)
-            close(fd);
+    // The pixels the description announces have all come.
+    bool hasAll(const QByteArray& pixels) const {
+        const qint64 stride = description.value(QStringLiteral("stride")).toLongLong();
+        const qint64 height = description.value(QStringLiteral("height")).toLongLong();
+        return described && stride > 0 && height > 0 && pixels.size() >= stride * height;
     }
 
     void tryFinish() {
@@ -73,14 +70,20 @@ void CKWinScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
     // The fallback must be able to take over this very request, so the caller's answer is held
     // here until KWin has either refused or answered.
     auto pending = CPendingGrab::start(context, done, m_timeoutMs);
-    int fds[2];
-    if (!m_bus.isConnected() || pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    auto capture = std::make_shared<Capture>();
+    capture->pending = pending;
+    CPipeReader* reader = m_bus.isConnected()
+                              ? CPipeReader::open(this,
+                                                  [capture](const QByteArray& data) {
+                                                      capture->data = data;
+                                                      capture->ended = true;
+                                                      capture->tryFinish();
+                                                  })
+                              : nullptr;
+    if (!reader) {
         CPendingGrab::finishLater(pending, QImage());
         return;
     }
-    auto capture = std::make_shared<Capture>();
-    capture->pending = pending;
-    capture->fd = fds[0];
 
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.kde.KWin"), QStringLiteral("/org/kde/KWin/ScreenShot2"),
@@ -88,31 +91,13 @@ void CKWinScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
     const QVariantMap options{{QStringLiteral("include-cursor"), false},
                               {QStringLiteral("native-resolution"), true}};
     call << area.x() << area.y() << uint(area.width()) << uint(area.height()) << options
-         << QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]));
+         << QVariant::fromValue(QDBusUnixFileDescriptor(reader->writeEnd()));
     // The message holds its own copy of the write end; ours goes, so that the pipe ends when
     // KWin closes its copy.
     QDBusPendingCall reply = m_bus.asyncCall(call, m_timeoutMs);
-    close(fds[1]);
+    reader->closeWriteEnd();
+    const QPointer<CPipeReader> notifier = reader;
 
-    auto* notifier = new QSocketNotifier(capture->fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, notifier, [capture, notifier] {
-        char chunk[65536];
-        while (true) {
-            const ssize_t n = read(capture->fd, chunk, sizeof chunk);
-            if (n > 0) {
-                capture->data.append(chunk, int(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && errno == EAGAIN)
-                return;
-            break;
-        }
-        capture->ended = true;
-        notifier->deleteLater();
-        capture->tryFinish();
-    });
     auto* watcher = new QDBusPendingCallWatcher(reply, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, capture, area, context = QPointer<QObject>(context),
@@ -120,7 +105,8 @@ void CKWinScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
                 w->deleteLater();
                 QDBusPendingReply<QVariantMap> answer = *w;
                 if (answer.isError()) {
-                    notifier->deleteLater();
+                    if (notifier)
+                        notifier->deleteLater();
                     // Refused, or no screenshot effect (KWin without OpenGL has none).
                     const QString error = answer.error().name();
                     const bool refused =
@@ -140,6 +126,8 @@ void CKWinScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
                 }
                 capture->description = answer.value();
                 capture->described = true;
+                if (notifier)
+                    notifier->readNow();
                 capture->tryFinish();
             });
 }

@@ -18,7 +18,7 @@ public:
         return windows;
     }
 
-    std::unique_ptr<QAbstractNativeEventFilter> motionFilter(const QWidget*, Moved) const override {
+    std::unique_ptr<IMotionFilter> motionFilter(const QWidget*, Moved) const override {
         return nullptr;
     }
     bool opacityShows() const override { return true; }

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
 #include "platform/cpendinggrab.h"
 #include "platform/grabgeometry.h"
+#include "settings/cregularfile.h"
 
 namespace {
 
@@ -30,11 +35,36 @@ QRect desktopGeometry(const QRect& area) {
 
 CPortalScreenGrabber::CPortalScreenGrabber(const QDBusConnection& bus, int timeoutMs)
     : m_bus(bus)
-    , m_timeoutMs(timeoutMs) {}
+    , m_timeoutMs(timeoutMs) {
+    m_thread.setObjectName(QStringLiteral("portal picture"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    m_thread.start();
+}
 
 CPortalScreenGrabber::~CPortalScreenGrabber() {
     for (const Request& r : m_requests)
         closeRequest(r.path);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_worker;
+}
+
+QImage CPortalScreenGrabber::readPicture(const QString& path, const QList<QSize>& sizes) {
+    struct stat info;
+    const int fd = CRegularFile::open(path, &info);
+    if (fd < 0)
+        return QImage();
+    QFile file;
+    QImage picture;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        QImageReader reader(&file);
+        if (sizes.contains(reader.size()))
+            reader.read(&picture);
+    } else {
+        ::close(fd);
+    }
+    return picture;
 }
 
 void CPortalScreenGrabber::listen(const QString& path) {
@@ -119,11 +149,28 @@ void CPortalScreenGrabber::onResponse(const QDBusMessage& message) {
     const uint code = args.value(0).toUInt();
     const QVariantMap results = qdbus_cast<QVariantMap>(args.value(1));
     const QString file = QUrl(results.value(QStringLiteral("uri")).toString()).toLocalFile();
-    QImage picture;
-    if (code == 0 && !file.isEmpty() && picture.load(file)) {
-        // Only a file that held the picture is ours to delete.
-        QFile::remove(file);
+    if (code != 0 || file.isEmpty()) {
+        request.pending->finish(QImage());
+        return;
     }
-    request.pending->finish(
-        GrabGeometry::crop(picture, desktopGeometry(request.area), request.area));
+    // The whole desktop, in its logical pixels or the primary screen's device pixels.
+    const QRect desktop = desktopGeometry(request.area);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QList<QSize> sizes{desktop.size(), (QSizeF(desktop.size()) * ratio).toSize()};
+    QMetaObject::invokeMethod(
+        m_worker,
+        [this, file, sizes, desktop, request] {
+            const QImage picture = readPicture(file, sizes);
+            // Only a file that held the picture is ours to delete.
+            if (!picture.isNull())
+                QFile::remove(file);
+            QMetaObject::invokeMethod(
+                &m_receiver,
+                [picture, desktop, request] {
+                    request.pending->finish(GrabGeometry::crop(picture, desktop, request.area));
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include <QDBusConnection>
+#include <QList>
 #include <QObject>
+#include <QSize>
+#include <QThread>
 
 #include "platform/iscreengrabber.h"
 
@@ -15,7 +18,9 @@ class QDBusMessage;
 // (interactive=false): GNOME's way for unsandboxed programs. The first request in a session makes
 // GNOME ask the user once; an unanswered question never gets a reply, so every request is
 // bounded. The portal saves the picture as a file: it is loaded and deleted, even when it comes
-// after the deadline.
+// after the deadline. Only a regular file whose picture has the desktop's size (read from its
+// header first) is decoded, and that on a thread of its own: the answer names any file, which
+// could be a FIFO, or a picture too large to hold.
 class CPortalScreenGrabber : public QObject, public IScreenGrabber {
     Q_OBJECT
 public:
@@ -25,6 +30,10 @@ public:
 
     void grab(const QRect& area, QObject* context, Done done) override;
     QString mechanism() const override { return QStringLiteral("screenshot-portal"); }
+
+    // The picture in the regular file at path when its size is one of sizes; null otherwise,
+    // decoding nothing.
+    static QImage readPicture(const QString& path, const QList<QSize>& sizes);
 
 private slots:
     void onResponse(const QDBusMessage& message);
@@ -44,4 +53,8 @@ private:
     int m_timeoutMs;
     unsigned m_serial = 0;
     std::vector<Request> m_requests;
+    // Lives in m_thread, which decodes; the answers come back through m_receiver.
+    QThread m_thread;
+    QObject* m_worker = nullptr;
+    QObject m_receiver;
 };

@@ -74,3 +74,17 @@ void* CWaylandConnection::bind(const wl_interface* interface, uint32_t version) 
 bool CWaylandConnection::roundtrip() {
     return m_display && wl_display_roundtrip(m_display) >= 0;
 }
+
+bool CWaylandConnection::readEvents() {
+    if (!m_display)
+        return false;
+    while (wl_display_prepare_read(m_display) != 0)
+        wl_display_dispatch_pending(m_display);
+    wl_display_flush(m_display);
+    // The caller's notifier said there is data, so this does not wait.
+    const bool broken =
+        wl_display_read_events(m_display) < 0 || wl_display_dispatch_pending(m_display) < 0;
+    // Requests made by the listeners leave now.
+    wl_display_flush(m_display);
+    return !broken;
+}

@@ -35,6 +35,9 @@ public:
     // Sends what is queued and waits for the compositor to have handled it; false once the
     // connection is broken (the compositor went or refused a request).
     bool roundtrip();
+    // Reads what the compositor sent and runs the listeners, when the connection's file is
+    // readable; false once the connection is broken.
+    bool readEvents();
 
 private:
     static void onGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,

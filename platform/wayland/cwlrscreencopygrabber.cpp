@@ -11,9 +11,20 @@
 #include "platform/cpendinggrab.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
+namespace {
+
+// Larger than any screen: a buffer named larger is no picture of one.
+constexpr uint32_t kMaxSide = 16384;
+
+} // namespace
+
 // One capture in flight: the compositor names the buffer it wants, we hand it shared memory,
-// and it says when the copy is in.
+// and it says when the copy is in. In that order only: a second buffer, or a copy said to be in
+// before our request for it can have reached the compositor, would leave the memory blank or
+// part written, which is no picture of the screen; the capture fails instead.
 struct CWlrScreencopyGrabber::Frame {
+    enum class Stage { AwaitingBuffer, CopyAsked, CopySent, Done };
+
     std::shared_ptr<CPendingGrab> pending;
     wl_shm* shm = nullptr;
     zwlr_screencopy_frame_v1* frame = nullptr;
@@ -21,6 +32,7 @@ struct CWlrScreencopyGrabber::Frame {
     void* data = MAP_FAILED;
     size_t size = 0;
     uint32_t format = 0, width = 0, height = 0, stride = 0, flags = 0;
+    Stage stage = Stage::AwaitingBuffer;
     bool done = false;
 
     ~Frame() {
@@ -34,6 +46,7 @@ struct CWlrScreencopyGrabber::Frame {
 
     void end(const QImage& picture) {
         done = true;
+        stage = Stage::Done;
         pending->finish(picture);
     }
 
@@ -62,6 +75,13 @@ struct CWlrScreencopyGrabber::Frame {
     static void onBuffer(void* data, zwlr_screencopy_frame_v1* frame, uint32_t format,
                          uint32_t width, uint32_t height, uint32_t stride) {
         auto* f = static_cast<Frame*>(data);
+        if (f->stage == Stage::Done)
+            return;
+        if (f->stage != Stage::AwaitingBuffer || width == 0 || height == 0 || width > kMaxSide ||
+            height > kMaxSide || stride / 4 < width) {
+            f->end(QImage());
+            return;
+        }
         f->format = format;
         f->width = width;
         f->height = height;
@@ -86,16 +106,21 @@ struct CWlrScreencopyGrabber::Frame {
         wl_shm_pool_destroy(pool);
         close(fd);
         zwlr_screencopy_frame_v1_copy(frame, f->buffer);
+        f->stage = Stage::CopyAsked;
     }
     static void onFlags(void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
         static_cast<Frame*>(data)->flags = flags;
     }
     static void onReady(void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
         auto* f = static_cast<Frame*>(data);
-        f->end(f->picture());
+        if (f->stage == Stage::Done)
+            return;
+        f->end(f->stage == Stage::CopySent ? f->picture() : QImage());
     }
     static void onFailed(void* data, zwlr_screencopy_frame_v1*) {
-        static_cast<Frame*>(data)->end(QImage());
+        auto* f = static_cast<Frame*>(data);
+        if (f->stage != Stage::Done)
+            f->end(QImage());
     }
     static void onDamage(void*, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t, uint32_t) {
     }
@@ -162,7 +187,6 @@ CWlrScreencopyGrabber::~CWlrScreencopyGrabber() {
 
 void CWlrScreencopyGrabber::grab(const QRect& area, QObject* context, Done done) {
     auto pending = CPendingGrab::start(context, std::move(done), m_timeoutMs);
-    wl_display* display = m_connection.display();
     if (!m_notifier->isEnabled()) {
         CPendingGrab::finishLater(pending, QImage());
         return;
@@ -180,14 +204,14 @@ void CWlrScreencopyGrabber::grab(const QRect& area, QObject* context, Done done)
     frame->frame = zwlr_screencopy_manager_v1_capture_output(m_manager, 0, output);
     zwlr_screencopy_frame_v1_add_listener(frame->frame, &listener, frame.get());
     m_frames.push_back(std::move(frame));
-    wl_display_flush(display);
+    flush();
 }
 
 void CWlrScreencopyGrabber::readEvents() {
     wl_display* display = m_connection.display();
     while (wl_display_prepare_read(display) != 0)
         wl_display_dispatch_pending(display);
-    wl_display_flush(display);
+    flush();
     // The notifier said there is data, so this does not wait.
     const bool broken =
         wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0;
@@ -199,8 +223,18 @@ void CWlrScreencopyGrabber::readEvents() {
             frame->end(QImage());
     }
     // Requests made by the handlers (the copy into the buffer just named) leave now.
-    wl_display_flush(display);
+    flush();
     dropFinished();
+}
+
+void CWlrScreencopyGrabber::flush() {
+    // Only an answer read after the copy request has left can be one to it.
+    if (wl_display_flush(m_connection.display()) < 0)
+        return;
+    for (auto& frame : m_frames) {
+        if (frame->stage == Frame::Stage::CopyAsked)
+            frame->stage = Frame::Stage::CopySent;
+    }
 }
 
 void CWlrScreencopyGrabber::dropFinished() {

@@ -39,6 +39,8 @@ private:
     explicit CWlrScreencopyGrabber(int timeoutMs);
     bool setUp();
     void readEvents();
+    // Sends the requests made; the copies asked for count as sent from now on.
+    void flush();
     void dropFinished();
 
     int m_timeoutMs;

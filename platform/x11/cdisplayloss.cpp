@@ -8,6 +8,7 @@
 #include <QX11Info>
 #include <QtGlobal>
 
+#include "app/ccommandline.h"
 #include "input/ckeyboardhandler.h"
 
 // Last: Xlib's macros would break the Qt headers.
@@ -61,7 +62,8 @@ void CDisplayLoss::endNow() {
     static bool ending = false;
     if (!ending) {
         ending = true;
-        qInfo("The X server has gone away; ending");
+        qInfo("%s", qPrintable(CCommandLine::terminalText(
+                        QT_TRANSLATE_NOOP("CCommandLine", "X 服务器已经消失；程序结束"))));
         if (g_handler != nullptr)
             g_handler->stopAndWait();
     }

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/record.h>
 
 struct CRecordSession {
@@ -19,6 +20,9 @@ struct CRecordSession {
     bool ended = false;
     // Set when either connection has lost the server; nothing is sent on them afterwards.
     bool lost = false;
+    // A window of the control connection's own: an event sent to it makes the server write to
+    // us, and so flush what it has recorded.
+    Window flushWindow = None;
 };
 
 namespace {
@@ -58,11 +62,30 @@ void selectRange(XRecordRange* range, bool motion) {
     range->device_events.last = motion ? MotionNotify : ButtonRelease;
 }
 
-// Root window events make the server flush recorded data to us (see Create()).
+// Events of our own make the server flush recorded data to us (see Create()). A key reaches
+// the root only when the window with the keyboard leaves it to its ancestors; raw key events
+// come to every client that selects them on the root, wherever the keyboard is.
 void selectRootInput(CRecordSession* session, bool motion) {
     const long mask = KeyPressMask | KeyReleaseMask | (motion ? PointerMotionMask : 0);
     for (int screen = 0; screen < ScreenCount(session->control); ++screen)
         XSelectInput(session->control, RootWindow(session->control, screen), mask);
+}
+
+// True when the server speaks XInput 2, whose raw key events then reach the control
+// connection for every key.
+bool selectRawKeys(Display* control) {
+    int opcode = 0, event = 0, error = 0;
+    int major = 2, minor = 0;
+    if (!XQueryExtension(control, "XInputExtension", &opcode, &event, &error) ||
+        XIQueryVersion(control, &major, &minor) != Success)
+        return false;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, int(sizeof(bits)), bits};
+    for (int screen = 0; screen < ScreenCount(control); ++screen)
+        XISelectEvents(control, RootWindow(control, screen), &mask, 1);
+    return true;
 }
 
 // Waits for the data connection to become readable; false on error, hang-up or timeout.
@@ -136,10 +159,17 @@ CRecordSession* CEventTap::Create() {
         Free(session);
         return nullptr;
     }
-    // The server sends recorded data only when it flushes output to some client. Events that
-    // no window takes propagate to the root, so selecting them there makes such a flush happen
-    // for every key and motion even on a desktop where nobody else listens.
+    // The server sends recorded data only when it flushes output to some client, which it does
+    // only when it has written some. Events that no window takes propagate to the root, so
+    // selecting them there makes such a flush happen for every key and motion even on a
+    // desktop where nobody else listens; raw key events make it happen while the keyboard is
+    // on a window that takes no keys, where a key would otherwise wait for anything at all to
+    // be sent to anyone (seconds, or the key's release).
     selectRootInput(session, false);
+    if (selectRawKeys(session->control))
+        session->flushWindow =
+            XCreateWindow(session->control, DefaultRootWindow(session->control), -1, -1, 1, 1, 0,
+                          CopyFromParent, InputOnly, CopyFromParent, 0, nullptr);
     // The context must exist on the server before the data connection refers to it.
     XSync(session->control, False);
     return session;
@@ -202,8 +232,21 @@ void CEventTap::ProcessReplies() const {
     XRecordProcessReplies(m_session->data);
     // The root window's events only served to make the server flush; they are dropped.
     XEvent event;
-    while (!m_session->lost && XPending(m_session->control) > 0)
+    bool rawKey = false;
+    while (!m_session->lost && XPending(m_session->control) > 0) {
         XNextEvent(m_session->control, &event);
+        rawKey = rawKey || event.type == GenericEvent;
+    }
+    // A raw key event is sent out before the key is recorded, and the server does not flush
+    // again for the record alone: an event we send ourselves makes it, without waiting for it.
+    if (rawKey && !m_session->lost && m_session->flushWindow != None) {
+        XEvent nudge = {};
+        nudge.xclient.type = ClientMessage;
+        nudge.xclient.window = m_session->flushWindow;
+        nudge.xclient.format = 32;
+        XSendEvent(m_session->control, m_session->flushWindow, False, NoEventMask, &nudge);
+        XFlush(m_session->control);
+    }
 }
 
 bool CEventTap::Lost() const {

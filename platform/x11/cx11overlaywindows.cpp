@@ -18,10 +18,9 @@ constexpr int kRepaintWaitMs = 250;
 
 } // namespace
 
-std::unique_ptr<QAbstractNativeEventFilter> CX11OverlayWindows::motionFilter(const QWidget* window,
-                                                                             Moved moved) const {
-    return std::unique_ptr<QAbstractNativeEventFilter>(
-        CX11MotionFilter::create(window, std::move(moved)));
+std::unique_ptr<IMotionFilter> CX11OverlayWindows::motionFilter(const QWidget* window,
+                                                                Moved moved) const {
+    return std::unique_ptr<IMotionFilter>(CX11MotionFilter::create(window, std::move(moved)));
 }
 
 std::unique_ptr<QAbstractNativeEventFilter>

@@ -10,8 +10,7 @@ public:
     explicit CX11OverlayWindows(Policy policy = {})
         : IOverlayWindows(policy) {}
 
-    std::unique_ptr<QAbstractNativeEventFilter> motionFilter(const QWidget* window,
-                                                             Moved moved) const override;
+    std::unique_ptr<IMotionFilter> motionFilter(const QWidget* window, Moved moved) const override;
     std::unique_ptr<QAbstractNativeEventFilter> keepAbove(const QWidget* window) const override;
     bool opacityShows() const override;
     void flush() const override;

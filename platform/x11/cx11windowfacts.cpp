@@ -156,7 +156,17 @@ unsigned long CX11WindowFacts::activeWindow() {
     if (supports("_NET_ACTIVE_WINDOW")) {
         const std::vector<long> active =
             rootProperty(d, XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW);
-        return active.empty() ? 0 : static_cast<unsigned long>(active.front());
+        const Window window = active.empty() ? None : static_cast<Window>(active.front());
+        if (window == None)
+            return 0;
+        // A window that has gone from the screen is no longer in front, whatever the property
+        // still says: a compositor may leave it naming a hidden X window while a native one
+        // has the keyboard.
+        ErrorTrap trap(d);
+        XWindowAttributes a = {};
+        if (!XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable)
+            return 0;
+        return window;
     }
     // Without a window manager that says, the focus is what a client set last.
     Window focus = None;

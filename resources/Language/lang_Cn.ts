@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
 <context>
+    <name>BackButton</name>
+    <message>
+        <source>返回</source>
+        <translation>返回</translation>
+    </message>
+</context>
+<context>
     <name>CCaptureStatus</name>
     <message>
         <source>无法接收笔的按键：另一个副本正在运行。</source>
@@ -75,8 +82,72 @@
         <translation>tavrio: 正在运行的副本没有在 %1 秒内退出</translation>
     </message>
     <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</source>
+        <translation>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</translation>
+    </message>
+    <message>
+        <source>tavrio: 程序的套接字拒绝了退出请求</source>
+        <translation>tavrio: 程序的套接字拒绝了退出请求</translation>
+    </message>
+    <message>
         <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
         <translation>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</translation>
+    </message>
+    <message>
+        <source>tavrio: 无法打开 X 显示“%1”；DISPLAY 必须指向正在运行的 X 服务器</source>
+        <translation>tavrio: 无法打开 X 显示“%1”；DISPLAY 必须指向正在运行的 X 服务器</translation>
+    </message>
+    <message>
+        <source>tavrio: X 显示“%1”没有应答；DISPLAY 必须指向正在运行的 X 服务器</source>
+        <translation>tavrio: X 显示“%1”没有应答；DISPLAY 必须指向正在运行的 X 服务器</translation>
+    </message>
+    <message>
+        <source>tavrio: 无法连接 Wayland 显示“%1”；WAYLAND_DISPLAY 必须指向正在运行的合成器</source>
+        <translation>tavrio: 无法连接 Wayland 显示“%1”；WAYLAND_DISPLAY 必须指向正在运行的合成器</translation>
+    </message>
+    <message>
+        <source>X 服务器已经消失；程序结束</source>
+        <translation>X 服务器已经消失；程序结束</translation>
+    </message>
+    <message>
+        <source>单实例套接字 %1 属于另一个用户；不使用</source>
+        <translation>单实例套接字 %1 属于另一个用户；不使用</translation>
+    </message>
+    <message>
+        <source>没有私有的运行时文件夹：再次启动时无法找到这个副本</source>
+        <translation>没有私有的运行时文件夹：再次启动时无法找到这个副本</translation>
+    </message>
+    <message>
+        <source>没有私有的运行时文件夹，而这里已有一个副本在运行：这次启动无法找到它，就此结束。XDG_RUNTIME_DIR 应指向只有本用户能打开的本用户文件夹（权限 0700）。</source>
+        <translation>没有私有的运行时文件夹，而这里已有一个副本在运行：这次启动无法找到它，就此结束。XDG_RUNTIME_DIR 应指向只有本用户能打开的本用户文件夹（权限 0700）。</translation>
+    </message>
+    <message>
+        <source>另一个副本正在启动；这个副本结束</source>
+        <translation>另一个副本正在启动；这个副本结束</translation>
+    </message>
+    <message>
+        <source>单实例套接字无法重新监听</source>
+        <translation>单实例套接字无法重新监听</translation>
+    </message>
+    <message>
+        <source>无法注册再次启动的处理程序</source>
+        <translation>无法注册再次启动的处理程序</translation>
+    </message>
+    <message>
+        <source>全局输入捕获已关闭：%1</source>
+        <translation>全局输入捕获已关闭：%1</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR %1 不是本用户的私有文件夹；不使用</source>
+        <translation>XDG_RUNTIME_DIR %1 不是本用户的私有文件夹；不使用</translation>
+    </message>
+    <message>
+        <source>不监视 USB 接收器是否插入：udev 不可用</source>
+        <translation>不监视 USB 接收器是否插入：udev 不可用</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR %1 是相对路径；不使用</source>
+        <translation>XDG_RUNTIME_DIR %1 是相对路径；不使用</translation>
     </message>
 </context>
 <context>
@@ -125,10 +196,6 @@
         <translation>另一个 Tavrio 已在接收按键：请先退出它</translation>
     </message>
     <message>
-        <source>Wayland 会话中听不到：请注销，登录时选择 X11 会话</source>
-        <translation>Wayland 会话中听不到：请注销，登录时选择 X11 会话</translation>
-    </message>
-    <message>
         <source>由 X 服务器的 XTEST 扩展提供</source>
         <translation>由 X 服务器的 XTEST 扩展提供</translation>
     </message>
@@ -137,16 +204,8 @@
         <translation>X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它</translation>
     </message>
     <message>
-        <source>在 Wayland 会话中只能到达 X 程序：请使用 X11 会话</source>
-        <translation type="vanished">在 Wayland 会话中只能到达 X 程序：请使用 X11 会话</translation>
-    </message>
-    <message>
         <source>由 X 服务器直接提供</source>
         <translation>由 X 服务器直接提供</translation>
-    </message>
-    <message>
-        <source>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</source>
-        <translation>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</translation>
     </message>
     <message>
         <source>由接收器自己的输入设备提供（只读取，不独占）</source>
@@ -188,6 +247,18 @@
         <source>由桌面门户提供：第一次询问时请选择“允许”</source>
         <translation>由桌面门户提供：第一次询问时请选择“允许”</translation>
     </message>
+    <message>
+        <source>在 Wayland 会话中 RECORD 只听到 X 程序的按键：请去掉 TAVRIO_LISTENER=xrecord</source>
+        <translation>在 Wayland 会话中 RECORD 只听到 X 程序的按键：请去掉 TAVRIO_LISTENER=xrecord</translation>
+    </message>
+    <message>
+        <source>Xwayland 给出的画面是黑的：需要合成器的截屏接口</source>
+        <translation>Xwayland 给出的画面是黑的：需要合成器的截屏接口</translation>
+    </message>
+    <message>
+        <source>由 Tavrio 的 GNOME Shell 扩展提供</source>
+        <translation>由 Tavrio 的 GNOME Shell 扩展提供</translation>
+    </message>
 </context>
 <context>
     <name>CTrayIcon</name>
@@ -205,6 +276,13 @@
     <message>
         <source>确定</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CloseButton</name>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -258,12 +336,12 @@
         <translation>1、将USB线与智能笔底座连接后，将USB线插入电脑的任意一个USB接口；</translation>
     </message>
     <message>
-        <source>4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。</source>
-        <translation>4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。</translation>
-    </message>
-    <message>
         <source>1、准备任意一台带USB接口的电脑，操作系统不限。</source>
         <translation>1、准备任意一台带USB接口的电脑，操作系统不限。</translation>
+    </message>
+    <message>
+        <source>4、笔可在 X11 会话和带 Xwayland 的 Wayland 会话中使用；Wayland 会话需要软件包安装的 udev 规则。</source>
+        <translation>4、笔可在 X11 会话和带 Xwayland 的 Wayland 会话中使用；Wayland 会话需要软件包安装的 udev 规则。</translation>
     </message>
 </context>
 <context>
@@ -621,14 +699,6 @@
         <translation>放大镜</translation>
     </message>
     <message>
-        <source>截图</source>
-        <translation>截图</translation>
-    </message>
-    <message>
-        <source>截图未保存</source>
-        <translation>截图未保存</translation>
-    </message>
-    <message>
         <source>Tavrio</source>
         <translation>Tavrio</translation>
     </message>
@@ -639,6 +709,14 @@
     <message>
         <source>未能截取屏幕画面</source>
         <translation>未能截取屏幕画面</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
     </message>
 </context>
 <context>
@@ -690,6 +768,21 @@
     </message>
 </context>
 <context>
+    <name>ScreenshotNotice</name>
+    <message>
+        <source>截图</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>截图未保存</source>
+        <translation>截图未保存</translation>
+    </message>
+    <message>
+        <source>截图已保存</source>
+        <translation>截图已保存</translation>
+    </message>
+</context>
+<context>
     <name>SetWindow</name>
     <message>
         <source>设置</source>
@@ -736,10 +829,6 @@
         <translation>退出 Tavrio</translation>
     </message>
     <message>
-        <source>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
-        <translation>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</translation>
-    </message>
-    <message>
         <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
         <translation>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</translation>
     </message>
@@ -774,6 +863,10 @@
     <message>
         <source>无</source>
         <translation>无</translation>
+    </message>
+    <message>
+        <source>© 2026 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
+        <translation>© 2026 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>BackButton</name>
+    <message>
+        <source>返回</source>
+        <translation>Back</translation>
+    </message>
+</context>
+<context>
     <name>CCaptureStatus</name>
     <message>
         <source>无法接收笔的按键：另一个副本正在运行。</source>
@@ -75,8 +82,72 @@
         <translation>tavrio: the running copy did not end within %1 s</translation>
     </message>
     <message>
+        <source>tavrio: 正在运行的副本没有在 %1 秒内回应，可能已暂停或卡住</source>
+        <translation>tavrio: the running copy did not answer within %1 s; it may be stopped or hung</translation>
+    </message>
+    <message>
+        <source>tavrio: 程序的套接字拒绝了退出请求</source>
+        <translation>tavrio: the request to end was refused on the program's socket</translation>
+    </message>
+    <message>
         <source>把 Tavrio 演示笔的按键变成演示操作，在后台运行。</source>
         <translation>Turns the keys of the Tavrio presenter pen into presentation actions, in the background.</translation>
+    </message>
+    <message>
+        <source>tavrio: 无法打开 X 显示“%1”；DISPLAY 必须指向正在运行的 X 服务器</source>
+        <translation>tavrio: cannot open the X display "%1"; DISPLAY must name a running X server</translation>
+    </message>
+    <message>
+        <source>tavrio: X 显示“%1”没有应答；DISPLAY 必须指向正在运行的 X 服务器</source>
+        <translation>tavrio: the X display "%1" does not answer; DISPLAY must name a running X server</translation>
+    </message>
+    <message>
+        <source>tavrio: 无法连接 Wayland 显示“%1”；WAYLAND_DISPLAY 必须指向正在运行的合成器</source>
+        <translation>tavrio: cannot reach the Wayland display "%1"; WAYLAND_DISPLAY must name a running compositor</translation>
+    </message>
+    <message>
+        <source>X 服务器已经消失；程序结束</source>
+        <translation>The X server has gone away; ending</translation>
+    </message>
+    <message>
+        <source>单实例套接字 %1 属于另一个用户；不使用</source>
+        <translation>The single-instance socket %1 belongs to another user; not used</translation>
+    </message>
+    <message>
+        <source>没有私有的运行时文件夹：再次启动时无法找到这个副本</source>
+        <translation>No private runtime folder: a second launch cannot reach this copy</translation>
+    </message>
+    <message>
+        <source>没有私有的运行时文件夹，而这里已有一个副本在运行：这次启动无法找到它，就此结束。XDG_RUNTIME_DIR 应指向只有本用户能打开的本用户文件夹（权限 0700）。</source>
+        <translation>No private runtime folder, and a copy of the program already runs here: this launch cannot reach it and ends. XDG_RUNTIME_DIR should name a folder of this user that only this user can open (mode 0700).</translation>
+    </message>
+    <message>
+        <source>另一个副本正在启动；这个副本结束</source>
+        <translation>Another copy of the program is starting; this one ends</translation>
+    </message>
+    <message>
+        <source>单实例套接字无法重新监听</source>
+        <translation>The single-instance socket could not listen again</translation>
+    </message>
+    <message>
+        <source>无法注册再次启动的处理程序</source>
+        <translation>Failed to register dock click handler</translation>
+    </message>
+    <message>
+        <source>全局输入捕获已关闭：%1</source>
+        <translation>Global input capture is off: %1</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR %1 不是本用户的私有文件夹；不使用</source>
+        <translation>XDG_RUNTIME_DIR %1 is not a private folder of this user; not used</translation>
+    </message>
+    <message>
+        <source>不监视 USB 接收器是否插入：udev 不可用</source>
+        <translation>USB receiver presence is not watched: udev is not available</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR %1 是相对路径；不使用</source>
+        <translation>XDG_RUNTIME_DIR %1 is a relative path; not used</translation>
     </message>
 </context>
 <context>
@@ -125,10 +196,6 @@
         <translation>Another copy of Tavrio already hears them: end it first</translation>
     </message>
     <message>
-        <source>Wayland 会话中听不到：请注销，登录时选择 X11 会话</source>
-        <translation>Not heard in a Wayland session: log out and choose an X11 session when you log in</translation>
-    </message>
-    <message>
         <source>由 X 服务器的 XTEST 扩展提供</source>
         <translation>Provided by the X server's XTEST extension</translation>
     </message>
@@ -137,16 +204,8 @@
         <translation>The X server lacks the XTEST extension: enable it in the server's configuration</translation>
     </message>
     <message>
-        <source>在 Wayland 会话中只能到达 X 程序：请使用 X11 会话</source>
-        <translation type="vanished">In a Wayland session they reach X programs only: use an X11 session</translation>
-    </message>
-    <message>
         <source>由 X 服务器直接提供</source>
         <translation>Provided by the X server directly</translation>
-    </message>
-    <message>
-        <source>在 Wayland 会话中截到的画面是黑的：请使用 X11 会话</source>
-        <translation>In a Wayland session the picture comes out black: use an X11 session</translation>
     </message>
     <message>
         <source>由接收器自己的输入设备提供（只读取，不独占）</source>
@@ -188,6 +247,18 @@
         <source>由桌面门户提供：第一次询问时请选择“允许”</source>
         <translation>Provided by the desktop portal: when first asked, choose "Allow"</translation>
     </message>
+    <message>
+        <source>在 Wayland 会话中 RECORD 只听到 X 程序的按键：请去掉 TAVRIO_LISTENER=xrecord</source>
+        <translation>In a Wayland session RECORD hears only X programs' keys: unset TAVRIO_LISTENER=xrecord</translation>
+    </message>
+    <message>
+        <source>Xwayland 给出的画面是黑的：需要合成器的截屏接口</source>
+        <translation>Xwayland gives a black picture: the compositor's screenshot interface is needed</translation>
+    </message>
+    <message>
+        <source>由 Tavrio 的 GNOME Shell 扩展提供</source>
+        <translation>Provided by the GNOME Shell extension of Tavrio</translation>
+    </message>
 </context>
 <context>
     <name>CTrayIcon</name>
@@ -205,6 +276,13 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CloseButton</name>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -239,7 +317,7 @@
     </message>
     <message>
         <source>4、屏幕显示鼠标快速上下移动。松开按键，再同时按住 Tavrio 的 Key1 和 Key4，屏幕显示鼠标画圈，即为配对成功。</source>
-        <translation>4.The screen will show the mouse moving quickly up and down. Release the buttons, then simultaneously hold down Key1 and Key4 on the Tavrio, and the screen will display the mouse drawing circles, indicating a successful pairing.</translation>
+        <translation>4. The screen will show the mouse moving quickly up and down. Release the buttons, then simultaneously hold down Key1 and Key4 on the Tavrio, and the screen will display the mouse drawing circles, indicating a successful pairing.</translation>
     </message>
     <message>
         <source>*智能笔与接收器出厂默认已配对</source>
@@ -258,12 +336,12 @@
         <translation>1. Connect the USB cable to the charging base, then plug it into any USB port of the computer.</translation>
     </message>
     <message>
-        <source>4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。</source>
-        <translation>4. The pen works in X11 desktop sessions; Wayland sessions are not supported yet.</translation>
-    </message>
-    <message>
         <source>1、准备任意一台带USB接口的电脑，操作系统不限。</source>
         <translation>1. Have any computer with a USB port at hand; its operating system does not matter.</translation>
+    </message>
+    <message>
+        <source>4、笔可在 X11 会话和带 Xwayland 的 Wayland 会话中使用；Wayland 会话需要软件包安装的 udev 规则。</source>
+        <translation>4. The pen works in X11 sessions and in Wayland sessions with Xwayland; a Wayland session needs the udev rules the package installs.</translation>
     </message>
 </context>
 <context>
@@ -337,15 +415,15 @@
     </message>
     <message>
         <source>激光点设置</source>
-        <translation>Laser Setting</translation>
+        <translation>Laser Settings</translation>
     </message>
     <message>
         <source>聚光灯设置</source>
-        <translation>Spotlight Setting</translation>
+        <translation>Spotlight Settings</translation>
     </message>
     <message>
         <source>放大镜设置</source>
-        <translation>Magnifier Setting</translation>
+        <translation>Magnifier Settings</translation>
     </message>
     <message>
         <source>无操作</source>
@@ -518,7 +596,7 @@
     </message>
     <message>
         <source>Tavrio Setting</source>
-        <translation>Tavrio Setting</translation>
+        <translation>Tavrio Settings</translation>
     </message>
     <message>
         <source>按键检测</source>
@@ -621,14 +699,6 @@
         <translation>Magnifier</translation>
     </message>
     <message>
-        <source>截图</source>
-        <translation>Screenshot</translation>
-    </message>
-    <message>
-        <source>截图未保存</source>
-        <translation>Screenshot not saved</translation>
-    </message>
-    <message>
         <source>Tavrio</source>
         <translation>Tavrio</translation>
     </message>
@@ -639,6 +709,14 @@
     <message>
         <source>未能截取屏幕画面</source>
         <translation>The screen could not be pictured</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Settings</translation>
     </message>
 </context>
 <context>
@@ -686,22 +764,37 @@
     <name>PromptWindow</name>
     <message>
         <source>Tavrio Setting</source>
-        <translation>Tavrio Setting</translation>
+        <translation>Tavrio Settings</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotNotice</name>
+    <message>
+        <source>截图</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>截图未保存</source>
+        <translation>Screenshot not saved</translation>
+    </message>
+    <message>
+        <source>截图已保存</source>
+        <translation>Screenshot saved</translation>
     </message>
 </context>
 <context>
     <name>SetWindow</name>
     <message>
         <source>设置</source>
-        <translation>Setting</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>通用设置</source>
-        <translation>General Setting</translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>关于我们</source>
-        <translation>About Us</translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>语言</source>
@@ -734,10 +827,6 @@
     <message>
         <source>退出 Tavrio</source>
         <translation>Quit Tavrio</translation>
-    </message>
-    <message>
-        <source>© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
-        <translation>© 2024 the Tavrio developers. Free software under the GNU General Public License, version 3 or later, with no warranty.</translation>
     </message>
     <message>
         <source>此程序所在文件夹的名称含有启动项无法记录的字符（如制表符或换行符），因此无法开机自启动。</source>
@@ -774,6 +863,10 @@
     <message>
         <source>无</source>
         <translation>none</translation>
+    </message>
+    <message>
+        <source>© 2026 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。</source>
+        <translation>© 2026 the Tavrio developers. Free software under the GNU General Public License, version 3 or later, with no warranty.</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,18 @@ Image {
 
     signal clicked()
 
+    function activate() {
+        root.clicked()
+    }
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: activate()
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("返回")
+    Accessible.onPressAction: activate()
+
     width: 32
     height: 32
     source: "qrc:/icon_back.svg"
@@ -17,6 +29,10 @@ Image {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
+        onClicked: root.activate()
+    }
+
+    FocusRing {
+        radius: width / 2
     }
 }

@@ -21,6 +21,19 @@ Rectangle {
 
     signal clicked()
 
+    function activate() {
+        root.checked = true
+        root.clicked()
+    }
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: activate()
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: activate()
+
     implicitWidth: 100
     implicitHeight: 30
     radius: 3
@@ -52,9 +65,8 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            root.checked = true
-            root.clicked()
-        }
+        onClicked: root.activate()
     }
+
+    FocusRing {}
 }

@@ -41,4 +41,6 @@ CheckBox {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
+
+    FocusRing {}
 }

@@ -8,6 +8,18 @@ Image {
 
     signal clicked()
 
+    function activate() {
+        root.clicked()
+    }
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: activate()
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+    Accessible.role: Accessible.Button
+    Accessible.name: qsTr("关闭")
+    Accessible.onPressAction: activate()
+
     width: 14
     height: 14
     source: "qrc:/icon-X.png"
@@ -21,6 +33,10 @@ Image {
         anchors.margins: -8
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
+        onClicked: root.activate()
+    }
+
+    FocusRing {
+        radius: width / 2
     }
 }

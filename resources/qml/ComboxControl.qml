@@ -79,6 +79,8 @@ ComboBox {
         }
     }
 
+    FocusRing {}
+
     popup: Popup {
         y: control.height + 2
         width: control.width

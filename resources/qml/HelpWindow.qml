@@ -11,6 +11,10 @@ Rectangle {
     signal qmlHelpWin(string pagename, string var1, string var2)
     signal qmlSignal(int x, int y, int statrx, int starty)
 
+    // Escape goes back to the main page.
+    focus: true
+    Keys.onEscapePressed: root.qmlHelpWin("MainWindow", "0", "0")
+
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
         return Qt.size(Math.ceil(w * Screen.devicePixelRatio), Math.ceil(h * Screen.devicePixelRatio))
@@ -50,7 +54,7 @@ Rectangle {
         body: qsTr("1、将USB线与智能笔底座连接后，将USB线插入电脑的任意一个USB接口；") + "\n"
               + qsTr("2、将智能笔底座贴膜撕开，粘贴于液晶左侧边框合适的位置。") + "\n"
               + qsTr("3、单击Tavrio按键即可使用。") + "\n"
-              + qsTr("4、笔可在 X11 桌面会话中使用；Wayland 会话暂不支持。")
+              + qsTr("4、笔可在 X11 会话和带 Xwayland 的 Wayland 会话中使用；Wayland 会话需要软件包安装的 udev 规则。")
     }
 
     HelpTopic {

@@ -131,6 +131,9 @@ Item {
                 selectionColor: "#FFCC0D"
                 selectedTextColor: "#000000"
                 selectByMouse: true
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: qsTr("单击C键可快速打开程序/文件")
                 onTextChanged: {
                     root.signpathvalued(text)
                     root.checkLink()
@@ -147,6 +150,18 @@ Item {
                 sourceSize: Qt.size(20, 20)
                 source: "qrc:/icon_open.svg"
                 opacity: openArea.containsMouse ? 1.0 : 0.85
+
+                activeFocusOnTab: true
+                Keys.onSpacePressed: root.chooseFile()
+                Keys.onReturnPressed: root.chooseFile()
+                Keys.onEnterPressed: root.chooseFile()
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("Select a File")
+                Accessible.onPressAction: root.chooseFile()
+
+                FocusRing {
+                    gap: 1
+                }
 
                 MouseArea {
                     id: openArea

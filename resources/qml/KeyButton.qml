@@ -11,8 +11,25 @@ Item {
     property int style: 0
     property bool checked: false
     property QtObject exclusiveGroup: null
+    // What a screen reader says for the icon.
+    property string accessibleName: ""
 
     signal clicked()
+
+    function activate() {
+        root.checked = !root.checked
+        root.clicked()
+    }
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: activate()
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.checkable: style === 0
+    Accessible.checked: checked
+    Accessible.onPressAction: activate()
 
     // Logical size of each image; the files hold three (or, for help, two) pixels per point.
     readonly property size iconSize: style === 1 ? Qt.size(18, 18)
@@ -59,9 +76,10 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            root.checked = !root.checked
-            root.clicked()
-        }
+        onClicked: root.activate()
+    }
+
+    FocusRing {
+        radius: width / 2
     }
 }

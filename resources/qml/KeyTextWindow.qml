@@ -12,6 +12,10 @@ Rectangle {
     signal qmlKeyTextWin(string pagename, string var1, string var2)
     signal qmlSignal(int x, int y, int statrx, int starty)
 
+    // Escape goes back to the main page.
+    focus: true
+    Keys.onEscapePressed: root.qmlKeyTextWin("MainWindow", "0", "0")
+
     // Top to bottom as on the pen; the highlight is drawn over the key in the pen picture.
     readonly property var keys: [
         { key: 5, rowY: 133, caption: QT_TR_NOOP("Q Button"), image: "qrc:/text_cbutton.svg",

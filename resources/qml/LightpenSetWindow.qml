@@ -53,6 +53,7 @@ Rectangle {
 
     ColorSet {
         id: colorSlider
+        accessibleName: qsTr("颜色")
         objectName: "laserColorSlider"
         x: 66
         y: 88
@@ -68,6 +69,7 @@ Rectangle {
 
     SizeSet {
         id: sizeSlider
+        accessibleName: qsTr("大小")
         x: 66
         y: 117
         width: 130

@@ -55,6 +55,7 @@ Rectangle {
 
     ColorSet {
         id: colorSlider
+        accessibleName: qsTr("颜色")
         objectName: "magnifierColorSlider"
         x: 66
         y: 88
@@ -70,6 +71,7 @@ Rectangle {
 
     SizeSet {
         id: sizeSlider
+        accessibleName: qsTr("大小")
         x: 66
         y: 117
         width: 130

@@ -28,6 +28,20 @@ Rectangle {
     // A message of the page applies to the page itself before it reaches the controller.
     onQmlSignal1: setvalue(id, var1, var2)
 
+    // Escape closes the open key panel, and with none open hides the window.
+    focus: true
+    Keys.onEscapePressed: {
+        var markers = [key1Marker, key2Marker, key3Marker, key4Marker, key5Marker]
+        for (var i = 0; i < markers.length; ++i) {
+            if (markers[i].checked) {
+                markers[i].checked = false
+                markers[i].forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+        rectangle.qmlSignal1(0, 0, 0)
+    }
+
     function setvalue(id1, var1, var2) {
         var n = Number(id1)
         if ((n >= 2 && n <= 7) || n === 19 || n === 21 || n === 22) {
@@ -100,6 +114,8 @@ Rectangle {
         source: "qrc:/logo.svg"
     }
 
+    // Declared in the order Tab visits them: the close icon, then each key from the top of the
+    // pen with its panel when open, then the row at the bottom.
     CloseButton {
         id: closeIcon
         objectName: "closeIcon"
@@ -108,92 +124,10 @@ Rectangle {
         onClicked: rectangle.qmlSignal1(0, 0, 0)
     }
 
-    ButtonOnlyText {
-        id: keyTestButton
-        objectName: "keyTestButton"
-        x: 30
-        y: 590
-        width: 100
-        height: 30
-        text: qsTr("按键检测")
-        fonsizecont: 12
-        frameColor: "#5B5B5B"
-        backgroundColor: "transparent"
-        exclusiveGroup: markerGroup
-        onCheckedChanged: rectangle.openPage(keyTestButton, "KeyTextWindow")
-    }
-
-    KeyButton {
-        id: helpButton
-        objectName: "helpButton"
-        x: 910
-        y: 600
-        width: 20
-        height: 20
-        style: 2
-        exclusiveGroup: markerGroup
-        onCheckedChanged: rectangle.openPage(helpButton, "HelpWindow")
-    }
-
-    KeyButton {
-        id: settingsButton
-        objectName: "settingsButton"
-        x: 950
-        y: 600
-        width: 20
-        height: 20
-        style: 1
-        exclusiveGroup: markerGroup
-        onCheckedChanged: rectangle.openPage(settingsButton, "SetWindow")
-    }
-
-    KeyButton {
-        id: key1Marker
-        objectName: "key1Marker"
-        x: 298
-        y: 455
-        width: 24
-        height: 24
-        direction: 0
-        exclusiveGroup: markerGroup
-    }
-
-    KeyButton {
-        id: key2Marker
-        objectName: "key2Marker"
-        x: 678
-        y: 306
-        width: 24
-        height: 24
-        direction: 1
-        exclusiveGroup: markerGroup
-    }
-
-    KeyButton {
-        id: key3Marker
-        objectName: "key3Marker"
-        x: 298
-        y: 251
-        width: 24
-        height: 24
-        direction: 0
-        exclusiveGroup: markerGroup
-    }
-
-    KeyButton {
-        id: key4Marker
-        objectName: "key4Marker"
-        x: 678
-        y: 208
-        width: 24
-        height: 24
-        direction: 1
-        exclusiveGroup: markerGroup
-    }
-
     KeyButton {
         id: key5Marker
         objectName: "key5Marker"
+        accessibleName: qsTr("Q Button")
         x: 298
         y: 123
         width: 24
@@ -202,12 +136,68 @@ Rectangle {
         exclusiveGroup: markerGroup
     }
 
-    Key1Window {
-        id: key1Panel
-        objectName: "key1Panel"
+    Key5Window {
+        id: key5Panel
+        objectName: "key5Panel"
         x: 30
-        y: 419
-        visible: key1Marker.checked
+        y: 111
+        visible: key5Marker.checked
+        onQmlSignal1: rectangle.qmlSignal1(id, var1, var2)
+        onSignpathvalued: rectangle.qmlSwitchres("strLINKpath", pathname, "0")
+    }
+
+    KeyButton {
+        id: key4Marker
+        objectName: "key4Marker"
+        accessibleName: qsTr("Key 4")
+        x: 678
+        y: 208
+        width: 24
+        height: 24
+        direction: 1
+        exclusiveGroup: markerGroup
+    }
+
+    Key4Window {
+        id: key4Panel
+        objectName: "key4Panel"
+        x: 714
+        y: 124
+        visible: key4Marker.checked
+        onQmlSignal1: rectangle.qmlSignal1(id, var1, var2)
+    }
+
+    KeyButton {
+        id: key3Marker
+        objectName: "key3Marker"
+        accessibleName: qsTr("Key 3")
+        x: 298
+        y: 251
+        width: 24
+        height: 24
+        direction: 0
+        exclusiveGroup: markerGroup
+    }
+
+    Key3Window {
+        id: key3Panel
+        objectName: "key3Panel"
+        x: 30
+        y: 168
+        visible: key3Marker.checked
+        onQmlSignal1: rectangle.qmlSignal1(id, var1, var2)
+    }
+
+    KeyButton {
+        id: key2Marker
+        objectName: "key2Marker"
+        accessibleName: qsTr("Key 2")
+        x: 678
+        y: 306
+        width: 24
+        height: 24
+        direction: 1
+        exclusiveGroup: markerGroup
     }
 
     Key2Window {
@@ -228,32 +218,65 @@ Rectangle {
         }
     }
 
-    Key3Window {
-        id: key3Panel
-        objectName: "key3Panel"
-        x: 30
-        y: 168
-        visible: key3Marker.checked
-        onQmlSignal1: rectangle.qmlSignal1(id, var1, var2)
+    KeyButton {
+        id: key1Marker
+        objectName: "key1Marker"
+        accessibleName: qsTr("Key 1")
+        x: 298
+        y: 455
+        width: 24
+        height: 24
+        direction: 0
+        exclusiveGroup: markerGroup
     }
 
-    Key4Window {
-        id: key4Panel
-        objectName: "key4Panel"
-        x: 714
-        y: 124
-        visible: key4Marker.checked
-        onQmlSignal1: rectangle.qmlSignal1(id, var1, var2)
+    Key1Window {
+        id: key1Panel
+        objectName: "key1Panel"
+        x: 30
+        y: 419
+        visible: key1Marker.checked
     }
 
-    Key5Window {
-        id: key5Panel
-        objectName: "key5Panel"
+    ButtonOnlyText {
+        id: keyTestButton
+        objectName: "keyTestButton"
         x: 30
-        y: 111
-        visible: key5Marker.checked
-        onQmlSignal1: rectangle.qmlSignal1(id, var1, var2)
-        onSignpathvalued: rectangle.qmlSwitchres("strLINKpath", pathname, "0")
+        y: 590
+        width: 100
+        height: 30
+        text: qsTr("按键检测")
+        fonsizecont: 12
+        frameColor: "#5B5B5B"
+        backgroundColor: "transparent"
+        exclusiveGroup: markerGroup
+        onCheckedChanged: rectangle.openPage(keyTestButton, "KeyTextWindow")
+    }
+
+    KeyButton {
+        id: helpButton
+        objectName: "helpButton"
+        accessibleName: qsTr("帮助")
+        x: 910
+        y: 600
+        width: 20
+        height: 20
+        style: 2
+        exclusiveGroup: markerGroup
+        onCheckedChanged: rectangle.openPage(helpButton, "HelpWindow")
+    }
+
+    KeyButton {
+        id: settingsButton
+        objectName: "settingsButton"
+        accessibleName: qsTr("设置")
+        x: 950
+        y: 600
+        width: 20
+        height: 20
+        style: 1
+        exclusiveGroup: markerGroup
+        onCheckedChanged: rectangle.openPage(settingsButton, "SetWindow")
     }
 
     // Caption blocks. Key 2 and Key 4 sit right-aligned left of their markers, ending at x 702.

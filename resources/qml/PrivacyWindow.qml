@@ -17,6 +17,15 @@ Rectangle {
 
     signal qmlSignal(int id, int var1)
 
+    function confirm() {
+        root.qmlSignal(tickBox.mycheck ? 1 : 0, 0)
+    }
+
+    // Enter confirms wherever the focus is; Escape is the dialog's, which closes it unanswered.
+    focus: true
+    Keys.onReturnPressed: confirm()
+    Keys.onEnterPressed: confirm()
+
     // The artwork is drawn at three times its shown size. Qt reads an "@3x" file as three
     // device pixels per point and decodes it at sourceSize * 3, so asking for a third of the
     // shown size in device pixels makes it decode (and smoothly downscale once) just the
@@ -65,32 +74,45 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
     }
 
-    Image {
+    // The rows share the frame's height, however many the session has, so no row stands empty.
+    Rectangle {
         id: listFrame
         x: 20
         y: 86
         width: 454
         height: 122
-        source: "qrc:/pri_frame@3x.png"
-        sourceSize: root.artSize(width, height)
-        smooth: true
+        radius: 9
+        color: Qt.rgba(1, 1, 1, 0.06)
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.12)
     }
 
     // One row per fact of the session (CSessionFacts::rows()): what the pen needs, whether this
     // session has it, and where it comes from or what to do.
     Repeater {
+        id: factRows
         model: root.facts
 
         Item {
             objectName: "factRow"
+            readonly property int rowHeight: Math.floor((listFrame.height - 2) / Math.max(1, factRows.count))
             x: 20
-            y: 86 + index * 30
+            y: listFrame.y + 1 + index * rowHeight
             width: 454
-            height: 30
+            height: rowHeight
+
+            Rectangle {
+                visible: index < factRows.count - 1
+                x: 39
+                y: parent.height - 1
+                width: 403
+                height: 1
+                color: Qt.rgba(1, 1, 1, 0.07)
+            }
 
             Image {
                 x: 11
-                y: 6
+                y: (parent.height - height) / 2
                 width: 18
                 height: 18
                 source: "qrc:/fact-" + modelData.need + "@3x.png"
@@ -115,7 +137,7 @@ Rectangle {
             Image {
                 objectName: modelData.met ? "metMark" : "missingMark"
                 x: 176
-                y: 8
+                y: (parent.height - height) / 2
                 width: 14
                 height: 14
                 source: modelData.met ? "qrc:/fact-met@3x.png" : "qrc:/fact-missing@3x.png"
@@ -167,6 +189,17 @@ Rectangle {
 
         property bool mycheck: false
 
+        activeFocusOnTab: true
+        Keys.onSpacePressed: mycheck = !mycheck
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: tickText.text
+        Accessible.checkable: true
+        Accessible.checked: mycheck
+        Accessible.onToggleAction: mycheck = !mycheck
+        Accessible.onPressAction: mycheck = !mycheck
+
+        FocusRing {}
+
         Image {
             id: tickImage
             x: 0
@@ -209,6 +242,16 @@ Rectangle {
         height: 32
         opacity: confirmArea.pressed ? 0.82 : 1.0
 
+        activeFocusOnTab: true
+        Keys.onSpacePressed: root.confirm()
+        Accessible.role: Accessible.Button
+        Accessible.name: buttonText.text
+        Accessible.onPressAction: root.confirm()
+
+        FocusRing {
+            radius: 8
+        }
+
         Image {
             id: buttonImage
             anchors.fill: parent
@@ -233,7 +276,7 @@ Rectangle {
             id: confirmArea
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.qmlSignal(tickBox.mycheck ? 1 : 0, 0)
+            onClicked: root.confirm()
         }
     }
 }

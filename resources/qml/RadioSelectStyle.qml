@@ -13,6 +13,21 @@ Rectangle {
 
     signal clicked()
 
+    function activate() {
+        root.checked = true
+        root.clicked()
+    }
+
+    activeFocusOnTab: true
+    Keys.onSpacePressed: activate()
+    Keys.onReturnPressed: activate()
+    Keys.onEnterPressed: activate()
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
+    Accessible.onPressAction: activate()
+
     implicitWidth: 226
     implicitHeight: 30
     radius: 3
@@ -50,9 +65,8 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            root.checked = true
-            root.clicked()
-        }
+        onClicked: root.activate()
     }
+
+    FocusRing {}
 }

@@ -19,6 +19,10 @@ Rectangle {
     signal qmlSetWin(string pagename, string var1, string var2)
     signal qmlSignal(int x, int y, int statrx, int starty)
 
+    // The page takes the keys that no control takes: Escape goes back to the main page.
+    focus: true
+    Keys.onEscapePressed: root.qmlSetWin("MainWindow", "0", "0")
+
     // A PNG without an "@Nx" name is decoded at exactly sourceSize pixels.
     function pixels(w, h) {
         return Qt.size(Math.ceil(w * Screen.devicePixelRatio), Math.ceil(h * Screen.devicePixelRatio))
@@ -114,22 +118,6 @@ Rectangle {
         exclusiveGroup: menuGroup
     }
 
-    // Not one of the menu: it acts at once and never stays checked.
-    ButtonOnlyText {
-        id: quitButton
-        objectName: "quitButton"
-        x: 35
-        y: 520
-        width: 220
-        height: 36
-        text: qsTr("退出 Tavrio")
-        fonsizecont: 14
-        onClicked: {
-            checked = false
-            root.qmlSetWin("Quit", "0", "0")
-        }
-    }
-
     Rectangle {
         id: divider
         x: 290
@@ -219,6 +207,25 @@ Rectangle {
 
             property bool myChecked: false
 
+            function toggle() {
+                root.qmlSetWin("set_autostart", myChecked ? "false" : "true", "0")
+            }
+
+            activeFocusOnTab: true
+            Keys.onSpacePressed: toggle()
+            Keys.onReturnPressed: toggle()
+            Keys.onEnterPressed: toggle()
+            Accessible.role: Accessible.CheckBox
+            Accessible.name: qsTr("开机自启动")
+            Accessible.checkable: true
+            Accessible.checked: myChecked
+            Accessible.onToggleAction: toggle()
+            Accessible.onPressAction: toggle()
+
+            FocusRing {
+                radius: height / 2
+            }
+
             Rectangle {
                 id: knob
                 y: 1
@@ -239,7 +246,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: root.qmlSetWin("set_autostart", autoStartSwitch.myChecked ? "false" : "true", "0")
+                onClicked: autoStartSwitch.toggle()
             }
         }
 
@@ -351,6 +358,14 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
 
+            activeFocusOnTab: true
+            Keys.onSpacePressed: Qt.openUrlExternally(root.webAddress)
+            Keys.onReturnPressed: Qt.openUrlExternally(root.webAddress)
+            Keys.onEnterPressed: Qt.openUrlExternally(root.webAddress)
+            Accessible.role: Accessible.Link
+            Accessible.name: text
+            Accessible.onPressAction: Qt.openUrlExternally(root.webAddress)
+
             MouseArea {
                 id: linkArea
                 anchors.centerIn: parent
@@ -359,6 +374,10 @@ Rectangle {
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
                 onClicked: Qt.openUrlExternally(root.webAddress)
+
+                FocusRing {
+                    shown: webLink.activeFocus
+                }
             }
         }
 
@@ -368,13 +387,30 @@ Rectangle {
             y: 500
             width: 400
             height: 30
-            text: qsTr("© 2024 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。")
+            text: qsTr("© 2026 Tavrio 开发者。自由软件，依据 GNU 通用公共许可证第 3 版或更高版本发布，不提供任何担保。")
             font.family: "Arial"
             font.pixelSize: 10
             color: "#A6A6A6"
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+        }
+    }
+
+    // Not one of the menu: it acts at once and never stays checked. After the panels, so that
+    // Tab reaches it after their controls.
+    ButtonOnlyText {
+        id: quitButton
+        objectName: "quitButton"
+        x: 35
+        y: 520
+        width: 220
+        height: 36
+        text: qsTr("退出 Tavrio")
+        fonsizecont: 14
+        onClicked: {
+            checked = false
+            root.qmlSetWin("Quit", "0", "0")
         }
     }
 

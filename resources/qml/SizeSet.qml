@@ -15,6 +15,9 @@ Rectangle {
     property bool handleShadow: false
     property Gradient trackGradient: null
 
+    // What a screen reader says for the slider, as the label beside it.
+    property string accessibleName: ""
+
     signal qmlSignal()
 
     // Last whole-number value reported, so that sub-step drag movements send nothing; nothing
@@ -54,6 +57,11 @@ Rectangle {
         value: root.minsize
         stepSize: 1
         hoverEnabled: true
+        Accessible.name: root.accessibleName
+
+        FocusRing {
+            target: slider
+        }
 
         onValueChanged: {
             var v = Math.floor(value)

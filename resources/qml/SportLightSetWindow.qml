@@ -62,6 +62,7 @@ Rectangle {
 
     LightLevelSet {
         id: levelSlider
+        accessibleName: qsTr("透明度")
         x: 66
         y: 88
         width: 130
@@ -78,6 +79,7 @@ Rectangle {
 
     SizeSet {
         id: sizeSlider
+        accessibleName: qsTr("大小")
         x: 66
         y: 117
         width: 130

@@ -16,7 +16,6 @@ render() {
 # The privacy page shows each image at a third of its pixel size.
 render pri_bg.svg               1482  900 "$out/pri_bg@3x.png"
 render setting.svg               162  162 "$out/setting@3x.png"
-render pri_frame.svg            1362  366 "$out/pri_frame@3x.png"
 render fact-keys.svg              54   54 "$out/fact-keys@3x.png"
 render fact-input.svg             54   54 "$out/fact-input@3x.png"
 render fact-screen.svg            54   54 "$out/fact-screen@3x.png"

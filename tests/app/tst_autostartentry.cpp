@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "app/cautostartentry.h"
+#include "support/fifoguard.h"
 
 // The login entry: what it says, that the desktop accepts it, and where it goes.
 class TestAutostartEntry : public QObject {
@@ -21,6 +24,7 @@ private slots:
     void desktopStartsExactlyThisBinary();
     void entryThatCannotBeWritten();
     void enableAndDisable();
+    void entryThatIsAFifoIsNotRead();
     void defaultFolder_data();
     void defaultFolder();
 
@@ -40,6 +44,7 @@ void TestAutostartEntry::execArgument_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("exec");
 
+    // TryExec names the same program as a plain string: only backslashes are escaped.
     QTest::newRow("plain") << "/usr/bin/tavrio"
                            << "/usr/bin/tavrio";
     QTest::newRow("space") << "/opt/my apps/tavrio"
@@ -62,7 +67,11 @@ void TestAutostartEntry::execArgument() {
     QFETCH(QString, path);
     QFETCH(QString, exec);
     QCOMPARE(CAutostartEntry::execArgument(path), exec);
-    QVERIFY(CAutostartEntry::contents(path).contains(("\nExec=" + exec + "\n").toUtf8()));
+    const QByteArray text = CAutostartEntry::contents(path);
+    QVERIFY(text.contains(("\nExec=" + exec + "\n").toUtf8()));
+    QString tryExec = path;
+    tryExec.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    QVERIFY2(text.contains(("\nTryExec=" + tryExec + "\n").toUtf8()), text.constData());
 }
 
 void TestAutostartEntry::refusedPaths_data() {
@@ -187,7 +196,7 @@ void TestAutostartEntry::entryThatCannotBeWritten() {
 void TestAutostartEntry::enableAndDisable() {
     const QString folder = m_dir.filePath(QStringLiteral("deep/config/autostart"));
     const CAutostartEntry entry(folder);
-    QCOMPARE(entry.filePath(), folder + QStringLiteral("/tavrio.desktop"));
+    QCOMPARE(entry.filePath(), folder + QStringLiteral("/com.tavrio.Tavrio.desktop"));
     QVERIFY(entry.disable());
     QCOMPARE(entry.enable(QStringLiteral("/usr/bin/tavrio")), CAutostartEntry::Outcome::Done);
     QVERIFY(entry.exists());
@@ -198,6 +207,26 @@ void TestAutostartEntry::enableAndDisable() {
     QVERIFY(entry.disable());
     QVERIFY(!entry.exists());
     QVERIFY(other.exists());
+
+    // An entry under the old name takes the current one; turning off removes either.
+    QVERIFY(QFile::copy(other.fileName(), entry.oldFilePath()));
+    QVERIFY(entry.adoptOldEntry());
+    QVERIFY(entry.exists() && !QFileInfo::exists(entry.oldFilePath()));
+    QVERIFY(QFile::copy(other.fileName(), entry.oldFilePath()));
+    QVERIFY(entry.disable());
+    QVERIFY(!entry.exists() && !QFileInfo::exists(entry.oldFilePath()));
+}
+
+// A FIFO under the entry's name, which nobody writes to: whether the entry starts this copy is
+// answered at once, as no.
+void TestAutostartEntry::entryThatIsAFifoIsNotRead() {
+    const QString folder = m_dir.filePath(QStringLiteral("fifo/autostart"));
+    QVERIFY(QDir().mkpath(folder));
+    const CAutostartEntry entry(folder);
+    QCOMPARE(::mkfifo(QFile::encodeName(entry.filePath()).constData(), 0600), 0);
+    FifoGuard guard(entry.filePath());
+    QVERIFY(!entry.starts(QStringLiteral("/usr/bin/tavrio")));
+    QVERIFY2(!guard.waitedForWriter() && !guard.wasRead(), "the FIFO was waited on or read");
 }
 
 void TestAutostartEntry::defaultFolder_data() {
@@ -220,7 +249,7 @@ void TestAutostartEntry::defaultFolder() {
     else
         qputenv("XDG_CONFIG_HOME", configHome);
     QCOMPARE(CAutostartEntry::defaultFolder(), folder);
-    QCOMPARE(CAutostartEntry().filePath(), folder + QStringLiteral("/tavrio.desktop"));
+    QCOMPARE(CAutostartEntry().filePath(), folder + QStringLiteral("/com.tavrio.Tavrio.desktop"));
 }
 
 QTEST_GUILESS_MAIN(TestAutostartEntry)

@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -5,7 +7,8 @@
 #include <QtTest>
 
 #include "app/ccommandline.h"
-#include "platform/x11/ckeyboardlistenerx11.h"
+#include "app/cprocessexit.h"
+#include "platform/ikeysource.h"
 #include "support/appsandbox.h"
 #include "support/xtoplevels.h"
 #include "support/xvfbserver.h"
@@ -43,13 +46,14 @@ private slots:
     void program();
     void showAndQuitReachTheRunningCopy();
     void quitEndsACopyWhileTheFirstStartDialogIsUp();
+    void quitSaysWhenTheCopyDoesNotAnswer();
 
 private:
     // The program with these arguments, to its end.
     Run run(const QStringList& arguments, const QProcessEnvironment& env);
     void startCopy();
     bool stopPortIsFree() const {
-        return !QFileInfo::exists(m_sandbox.path("run/") + CKeyboardListenerX11::PORT_NAME);
+        return !QFileInfo::exists(m_sandbox.path("run/") + IKeySource::PORT_NAME);
     }
 
     AppSandbox m_sandbox;
@@ -162,26 +166,47 @@ void TestCommandLineX11::program_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QString>("out"); // the start of stdout
-    QTest::addColumn<QString>("err"); // the first line of stderr
+    QTest::addColumn<QString>("out");     // the start of stdout
+    QTest::addColumn<QString>("err");     // the first line of stderr
+    QTest::addColumn<QString>("wayland"); // WAYLAND_DISPLAY; empty: not set
 
     QTest::newRow("--help") << QStringList{"--help"} << "C.UTF-8" << 0
                             << "Turns the keys of the Tavrio presenter pen"
+                            << ""
                             << "";
     QTest::newRow("--help in a Chinese locale")
         << QStringList{"--help"} << "zh_CN.UTF-8" << 0 << "把 Tavrio 演示笔的按键"
+        << ""
         << "";
     QTest::newRow("--version") << QStringList{"--version"} << "C.UTF-8" << 0
                                << "tavrio " TAVRIO_VERSION "\n"
+                               << ""
                                << "";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << "C.UTF-8" << 2 << ""
-                                    << "tavrio: unknown option '--bogus'";
+                                    << "tavrio: unknown option '--bogus'"
+                                    << "";
     QTest::newRow("--quit with no copy running") << QStringList{"--quit"} << "C.UTF-8" << 1 << ""
-                                                 << "tavrio: no copy is running";
+                                                 << "tavrio: no copy is running"
+                                                 << "";
     // Starting needs the display: the one way here to the X connection.
     QTest::newRow("--show starts") << QStringList{"--show"} << "C.UTF-8" << 1 << ""
                                    << "tavrio: cannot open the X display \"\"; DISPLAY must "
-                                      "name a running X server";
+                                      "name a running X server"
+                                   << "";
+    QTest::newRow("--show starts, in a Chinese locale")
+        << QStringList{"--show"} << "zh_CN.UTF-8" << 1 << ""
+        << "tavrio: 无法打开 X 显示“”；DISPLAY 必须指向正在运行的 X 服务器"
+        << "";
+    // A Wayland session whose compositor has gone, and no Xwayland: Qt would abort.
+    QTest::newRow("--show with a dead Wayland display")
+        << QStringList{"--show"} << "C.UTF-8" << 1 << ""
+        << "tavrio: cannot reach the Wayland display \"wayland-gone\"; WAYLAND_DISPLAY must "
+           "name a running compositor"
+        << "wayland-gone";
+    QTest::newRow("--show with a dead Wayland display, in a Chinese locale")
+        << QStringList{"--show"} << "zh_CN.UTF-8" << 1 << ""
+        << "tavrio: 无法连接 Wayland 显示“wayland-gone”；WAYLAND_DISPLAY 必须指向正在运行的合成器"
+        << "wayland-gone";
 }
 
 // The real program without any display: what only prints and ends needs none.
@@ -191,10 +216,16 @@ void TestCommandLineX11::program() {
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
+    QFETCH(QString, wayland);
 
     QProcessEnvironment env = m_sandbox.environment(QString());
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (!wayland.isEmpty()) {
+        // The platform left to the program, as a Wayland session leaves it.
+        env.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland);
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    }
     env.remove(QStringLiteral("LANGUAGE"));
     env.remove(QStringLiteral("LC_MESSAGES"));
     env.insert(QStringLiteral("LC_ALL"), lang);
@@ -230,9 +261,12 @@ void TestCommandLineX11::showAndQuitReachTheRunningCopy() {
     QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(m_display, kMainSize).has_value(), kWait);
     QCOMPARE(m_copy.state(), QProcess::Running);
 
-    // --quit returns once the copy has ended, and it ended cleanly.
+    // --quit returns once the copy's process has gone (only its exit status is left for us to
+    // collect), and it ended cleanly.
+    const qint64 pid = m_copy.processId();
     const Run quit = run({"--quit"}, env);
     QCOMPARE(quit.exitCode, 0);
+    QVERIFY(CProcessExit::isGone(pid_t(pid)));
     QVERIFY(m_copy.waitForFinished(2000));
     QCOMPARE(m_copy.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_copy.exitCode(), 0);
@@ -256,6 +290,23 @@ void TestCommandLineX11::quitEndsACopyWhileTheFirstStartDialogIsUp() {
     QFile file(settings);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("<ShowPrivacyWindow>0</ShowPrivacyWindow>"));
+}
+
+// A stopped copy takes the connection (the kernel does) but never answers: --quit says so, after
+// the time it waited for the answer, not the time it would have given the copy to end.
+void TestCommandLineX11::quitSaysWhenTheCopyDoesNotAnswer() {
+    startCopy();
+    // Up and answering launches: its window shows, or the first-start dialog before it.
+    QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(m_display, kMainSize).has_value() ||
+                                 XTopLevels::find(m_display, kDialogSize).has_value(),
+                             kWait);
+    QVERIFY(::kill(pid_t(m_copy.processId()), SIGSTOP) == 0);
+    const Run quit = run({"--quit"}, m_sandbox.environment(m_xvfb.displayName()));
+    ::kill(pid_t(m_copy.processId()), SIGCONT);
+    QCOMPARE(quit.exitCode, 1);
+    QCOMPARE(quit.err, QStringLiteral("tavrio: the running copy did not answer within 5 s; it may "
+                                      "be stopped or hung\n"));
+    QCOMPARE(m_copy.state(), QProcess::Running);
 }
 
 int main(int argc, char** argv) {

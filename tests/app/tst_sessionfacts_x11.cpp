@@ -101,7 +101,7 @@ void TestSessionFactsX11::facts_data() {
                               << "X 服务器直接提供";
     // Xwayland has both extensions, and the capture starts, yet hears only X clients.
     QTest::newRow("Wayland") << session(true, true, true, true) << "---"
-                             << "选择 X11 会话"
+                             << "TAVRIO_LISTENER=xrecord"
                              << "安装 uinput 规则"
                              << "画面是黑的";
     // In a Wayland session the keys come from the receiver's nodes.

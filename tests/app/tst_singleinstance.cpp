@@ -1,9 +1,14 @@
+#include <atomic>
+#include <csignal>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QRegularExpression>
@@ -117,7 +122,100 @@ pid_t strangerServer(const QStringList& paths, bool bindAsRoot, int* report, int
     ::_exit(0);
 }
 
+// What may hold the second-launch socket when --quit asks, played by a thread of this user for
+// at most kLifeMs: a copy that answers, one that is stopped (the kernel takes the connection and
+// the request, nobody reads them), or another program that hangs up, trickles a byte at a time
+// or sends without end.
+class QuitPeer {
+public:
+    enum Behaviour { Answers, Stopped, HangsUp, Trickles, Floods };
+    static constexpr int kLifeMs = 20000;
+
+    QuitPeer(const QString& path, Behaviour behaviour) {
+        // A copy that ends is a process of its own, whose end --quit waits for; the socket is
+        // its own too, since the peer a socket names is the process that listens on it.
+        if (behaviour == Answers) {
+            m_child = ::fork();
+            if (m_child == 0) {
+                if (listen(path))
+                    serve(behaviour);
+                ::_exit(0);
+            }
+            for (int wait = 0; wait < 200 && !QFileInfo::exists(path); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return;
+        }
+        if (listen(path))
+            m_thread = std::thread([this, behaviour] { serve(behaviour); });
+    }
+    ~QuitPeer() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        ::close(m_listening);
+    }
+    QuitPeer(const QuitPeer&) = delete;
+    QuitPeer& operator=(const QuitPeer&) = delete;
+
+    bool isServing() const { return (m_thread.joinable() || m_child > 0) && !m_lifeEnded; }
+
+private:
+    bool listen(const QString& path) {
+        const sockaddr_un address = unixAddress(path);
+        m_listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto* at = reinterpret_cast<const sockaddr*>(&address);
+        return ::bind(m_listening, at, sizeof(address)) == 0 && ::listen(m_listening, 8) == 0;
+    }
+    void serve(Behaviour behaviour) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLifeMs);
+        const auto alive = [&] {
+            return !m_stop && std::chrono::steady_clock::now() < end;
+        };
+        int client = -1;
+        while (behaviour != Stopped && client < 0 && alive()) {
+            pollfd incoming{m_listening, POLLIN, 0};
+            if (::poll(&incoming, 1, 10) > 0)
+                client = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+        }
+        if (behaviour == Answers) {
+            char request[16] = {};
+            pollfd in{client, POLLIN, 0};
+            if (::poll(&in, 1, 1000) > 0 && ::read(client, request, sizeof(request)) > 0)
+                send(client, "quitting\n", 9);
+        }
+        const std::vector<char> flood(64 * 1024, 'x');
+        while (client >= 0 && (behaviour == Trickles || behaviour == Floods) && alive()) {
+            if (behaviour == Trickles) {
+                send(client, "x", 1);
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            } else if (!send(client, flood.data(), flood.size())) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        while (behaviour == Stopped && alive())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        m_lifeEnded = !alive() && !m_stop;
+        if (client >= 0)
+            ::close(client);
+    }
+    static bool send(int fd, const char* bytes, std::size_t size) {
+        return ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT) > 0;
+    }
+
+    int m_listening = -1;
+    pid_t m_child = -1;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_lifeEnded{false};
+    std::thread m_thread;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(CSingleInstance::QuitOutcome)
 
 // The second-launch socket, tried by a careless environment and by another account.
 class TestSingleInstance : public QObject {
@@ -137,6 +235,8 @@ private slots:
     void idleConnectionsAreCappedAndTimedOut();
     void listensAgainAfterRunningOutOfDescriptors();
     void withoutPrivateFolderASecondLaunchEnds();
+    void quitIsBoundedWhateverHoldsTheSocket_data();
+    void quitIsBoundedWhateverHoldsTheSocket();
 };
 
 void TestSingleInstance::initTestCase() {
@@ -341,6 +441,30 @@ void TestSingleInstance::withoutPrivateFolderASecondLaunchEnds() {
     }
     savedDisplay.isNull() ? qunsetenv("DISPLAY") : qputenv("DISPLAY", savedDisplay);
     qunsetenv("XDG_CACHE_HOME");
+}
+
+void TestSingleInstance::quitIsBoundedWhateverHoldsTheSocket_data() {
+    using Outcome = CSingleInstance::QuitOutcome;
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("a copy that answers and ends") << int(QuitPeer::Answers) << Outcome::Ended;
+    QTest::newRow("a stopped copy") << int(QuitPeer::Stopped) << Outcome::NoAnswer;
+    QTest::newRow("hangs up") << int(QuitPeer::HangsUp) << Outcome::Refused;
+    QTest::newRow("trickles a byte a second, no line")
+        << int(QuitPeer::Trickles) << Outcome::NoAnswer;
+    QTest::newRow("sends without end") << int(QuitPeer::Floods) << Outcome::Refused;
+}
+
+// --quit returns within its bound and says what it met, whatever holds the socket and however
+// long that goes on.
+void TestSingleInstance::quitIsBoundedWhateverHoldsTheSocket() {
+    QFETCH(int, behaviour);
+    QFETCH(CSingleInstance::QuitOutcome, outcome);
+    QuitPeer peer(CSingleInstance::serverName(), QuitPeer::Behaviour(behaviour));
+    QVERIFY(peer.isServing());
+    QCOMPARE(CSingleInstance::askRunningToQuit(1000, 0), outcome);
+    QVERIFY2(peer.isServing() || behaviour == QuitPeer::Answers,
+             "--quit waited as long as the peer went on");
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

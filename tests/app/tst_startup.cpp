@@ -227,13 +227,14 @@ void TestStartup::dialogShowsTheSessionFacts_data() {
     QTest::newRow("Wayland")
         << true
         << QStringList{"Hear the pen's keys",
-                       "Not heard in a Wayland session: log out and choose an X11 session when "
-                       "you log in",
+                       "In a Wayland session RECORD hears only X programs' keys: unset "
+                       "TAVRIO_LISTENER=xrecord",
                        "Send clicks and keys",
                        "/dev/uinput cannot be opened: install the uinput rule, then log in "
                        "again; the tools still work",
                        "Picture the screen",
-                       "In a Wayland session the picture comes out black: use an X11 session"}
+                       "Xwayland gives a black picture: the compositor's screenshot interface is "
+                       "needed"}
         << "---"
         << "Fix what is missing, then start Tavrio again.";
 }
@@ -260,14 +261,18 @@ void TestStartup::dialogShowsTheSessionFacts() {
 void TestStartup::dialogResult_data() {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<int>("result");
-    QTest::newRow("confirm only") << 0 << 0;
-    QTest::newRow("ticked") << 1 << 1;
-    QTest::newRow("ticked twice") << 2 << 0;
+    QTest::addColumn<bool>("keyboard"); // Tab to the box, Space to tick, Enter to confirm
+    QTest::newRow("confirm only") << 0 << 0 << false;
+    QTest::newRow("ticked") << 1 << 1 << false;
+    QTest::newRow("ticked twice") << 2 << 0 << false;
+    QTest::newRow("confirm only, keyboard") << 0 << 0 << true;
+    QTest::newRow("ticked, keyboard") << 1 << 1 << true;
 }
 
 void TestStartup::dialogResult() {
     QFETCH(int, ticks);
     QFETCH(int, result);
+    QFETCH(bool, keyboard);
 
     OrvoToolXmlClass::Language = 1;
     PrivacyprivilegesWindow w(x11Facts());
@@ -275,11 +280,22 @@ void TestStartup::dialogResult() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QObject* tickBox = w.page()->findChild<QObject*>("tickBox");
     QVERIFY(tickBox);
-    for (int i = 0; i < ticks; ++i)
-        clickPage(w, kTickBox);
+    QQuickWidget* view = quickWidgetOf(w);
+    // The covered push buttons take no key: Tab lands on the page's box first.
+    if (keyboard)
+        QTest::keyClick(view, Qt::Key_Tab);
+    for (int i = 0; i < ticks; ++i) {
+        if (keyboard)
+            QTest::keyClick(view, Qt::Key_Space);
+        else
+            clickPage(w, kTickBox);
+    }
     QCOMPARE(tickBox->property("mycheck").toBool(), ticks % 2 == 1);
 
-    clickPage(w, kConfirm);
+    if (keyboard)
+        QTest::keyClick(view, Qt::Key_Return);
+    else
+        clickPage(w, kConfirm);
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(w.result(), result);
 }
@@ -289,7 +305,8 @@ void TestStartup::escapeAsksAgain() {
     w.open();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     clickPage(w, kTickBox);
-    QTest::keyClick(&w, Qt::Key_Escape);
+    // The key goes where the focus is, the page, which leaves it to the dialog.
+    QTest::keyClick(quickWidgetOf(w), Qt::Key_Escape);
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(w.result(), 0);
 }

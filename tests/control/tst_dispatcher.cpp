@@ -221,10 +221,23 @@ void TestDispatcher::presses_data() {
     QTest::newRow("desktop request replaced by a click") << ""
                                                          << "^Key3Long " + d + " ~"
                                                          << "" << kClick;
-    QTest::newRow("Key 2 long opens and closes") << ""
-                                                 << "^Key2LongStart ^Key2LongEnd"
-                                                 << "toolOpen|toolClose"
-                                                 << "";
+    QTest::newRow("Key 2 long opens and closes")
+        << ""
+        << "C+ S+ O+ Key2LongStart+ Key2LongStart+ Key2LongStart- O- S- C- ^Key2LongEnd"
+        << "toolOpen|toolOpen|toolClose|toolClose"
+        << "";
+    // The receiver pulled out, or the release lost with dropped events: its keys are reported
+    // let go, in the order of their codes, and the end chord never comes.
+    QTest::newRow("Key 2 held, the chord let go without its end")
+        << ""
+        << "C+ S+ O+ Key2LongStart+ C- Key2LongStart- S- O-"
+        << "toolOpen|toolClose"
+        << "";
+    QTest::newRow("Key 2 letter let go with no hold")
+        << ""
+        << "Key2LongStart+ Key2LongStart- C+ S+ O+ O- S- C-"
+        << ""
+        << "";
     QTest::newRow("Key 1 single") << ""
                                   << "^Key1Single"
                                   << "penColor"
@@ -338,7 +351,7 @@ void TestDispatcher::slideShowKeysFromTheScreen_data() {
     const QStringList atril{"atril", "Atril"};
     const QStringList zathura{"org.pwmt.zathura", "Zathura"};
     const QStringList qpdfview{"qpdfview", "qpdfview"};
-    const QStringList unknown{"Navigator", "firefox-esr"};
+    const QStringList unknown{"gimp", "Gimp"};
 
     // The screen decides, whatever this program sent last.
     QTest::newRow("Impress show left by its own Escape: start")
@@ -502,8 +515,8 @@ void TestDispatcher::refocusSequence() {
         injector.fullScreenWindows = {inFront};
     TestWindow w(injector);
     w.syntheticInput.EnterPPT = enterPPT;
-    feed(w, "^Key2LongStart"); // Key 2 held with the mouse as tool: nothing opens, the window is
-                               // remembered
+    // Key 2 held with the mouse as tool: nothing opens, the window is remembered.
+    feed(w, "C+ S+ O+ Key2LongStart+");
     injector.active = 77;
     w.RecvWindowMessage(2); // an overlay closed
     QCOMPARE(w.refocusTimerId != -1, !injected.isEmpty());
@@ -535,7 +548,7 @@ void TestDispatcher::edgeClamp() {
     RecordingInjector injector;
     TestWindow w(injector);
     if (held)
-        feed(w, "^Key2LongStart");
+        feed(w, "C+ S+ O+ Key2LongStart+");
     QCOMPARE(w.toolHeld, held);
     w.RecvGlobaleMouseMessage(5, pos.x(), pos.y());
     w.RecvGlobaleMouseMessage(6, -50, -50); // not a move

@@ -23,6 +23,7 @@
 #include "platform/csession.h"
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow.h"
+#include "support/fifoguard.h"
 #include "support/tmpfsfolder.h"
 #include "support/writefailure.h"
 #include "support/xtestapplication.h"
@@ -38,6 +39,8 @@ QDateTime at(const QString& text) {
 constexpr uid_t kOtherAccount = 65534;
 const char kDay[] = "20260601";
 const char kShot[] = "20260601093015.png";
+// A user-dirs configuration that is a FIFO.
+const char kFifo[] = "fifo";
 
 QDateTime shotTime() {
     return QDateTime(QDate(2026, 6, 1), QTime(9, 30, 15, 100));
@@ -82,6 +85,7 @@ public:
         setSession(session);
         setScreenGrabber(session.makeScreenGrabber());
     }
+    using MainWindow::screenshotNotice;
     using MainWindow::screenshotPress;
     using MainWindow::toolNotice;
 };
@@ -279,6 +283,8 @@ void TestScreenshotX11::desktopFolderIsTheConfiguredOne_data() {
     QTest::newRow("no configuration") << QByteArray() << "Desktop";
     QTest::newRow("configuration without a desktop")
         << QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n") << "Desktop";
+    // Nobody writes to it: reading it would wait for ever.
+    QTest::newRow("configuration a FIFO") << QByteArray(kFifo) << "Desktop";
 }
 
 void TestScreenshotX11::desktopFolderIsTheConfiguredOne() {
@@ -286,11 +292,18 @@ void TestScreenshotX11::desktopFolderIsTheConfiguredOne() {
     QFETCH(QString, desktop);
     useFreshHome();
     const QString home = QDir::homePath();
-    if (!userDirs.isNull())
-        QVERIFY(writeFile(home + "/.config/user-dirs.dirs", userDirs));
+    const QString config = home + "/.config/user-dirs.dirs";
+    if (userDirs == kFifo)
+        QCOMPARE(::mkfifo(QFile::encodeName(config).constData(), 0600), 0);
+    else if (!userDirs.isNull())
+        QVERIFY(writeFile(config, userDirs));
 
     Window window(*session);
-    QVERIFY(window.FullScreenShot(shotTime()));
+    {
+        FifoGuard guard(config);
+        QVERIFY(window.FullScreenShot(shotTime()));
+        QVERIFY2(!guard.waitedForWriter() && !guard.wasRead(), "the FIFO was waited on or read");
+    }
 
     const QString day = home + '/' + desktop + "/Tavrio/" + kDay;
     QCOMPARE(entries(day), QStringList{kShot});
@@ -409,7 +422,9 @@ void TestScreenshotX11::failedSaveIsReported_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("notice");
 
-    QTest::newRow("saved") << int(Writable) << 0 << QStringLiteral("截图");
+    // A saved shot's notice names its folder too.
+    QTest::newRow("saved") << int(Writable) << 0 << QStringLiteral("截图已保存");
+    QTest::newRow("saved, English") << int(Writable) << 1 << QStringLiteral("Screenshot saved");
     QTest::newRow("read-only folder") << int(ReadOnlyFolder) << 0 << QStringLiteral("截图未保存");
     QTest::newRow("read-only folder, English")
         << int(ReadOnlyFolder) << 1 << QStringLiteral("Screenshot not saved");
@@ -444,19 +459,30 @@ void TestScreenshotX11::failedSaveIsReported() {
     Window window(*session);
     window.changeLanguage(language);
 
+    QStringList opened;
+    window.screenshotNotice->openFolder = [&opened](const QString& folder) {
+        opened << folder;
+    };
     window.screenshotPress();
 
     // Told once the picture has come and the file is written, or not.
-    QTRY_COMPARE(window.toolNotice->text(), notice);
-    // Whole, in either language.
-    const auto* label = window.toolNotice->findChild<QLabel*>("label");
-    QVERIFY(label != nullptr);
-    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(notice) <= label->width());
+    QTRY_VERIFY(window.screenshotNotice->isVisible());
     QStringList shots;
     for (QDirIterator it(desktop, {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
         shots << it.next();
     QCOMPARE(shots.size(), blocked == Writable ? 1 : 0);
+    const QString folder = shots.isEmpty() ? QString() : QFileInfo(shots.first()).path();
+    QCOMPARE(window.screenshotNotice->text(), notice);
+    QCOMPARE(window.screenshotNotice->folderLine(),
+             folder.isEmpty() ? QString() : "~" + folder.mid(QDir::homePath().size()));
+    // Whole, in either language.
+    const auto* label = window.screenshotNotice->findChild<QLabel*>("label");
+    QVERIFY(label != nullptr);
+    QVERIFY(QFontMetrics(label->font()).horizontalAdvance(notice) <= label->width());
+    // A click on it opens the folder of a saved shot, and nothing after a failed save.
+    QTest::mouseClick(window.screenshotNotice.get(), Qt::LeftButton);
+    QCOMPARE(opened, folder.isEmpty() ? QStringList() : QStringList{folder});
     if (blocked == ReadOnlyFolder && !tmpfs)
         ::chmod(QFile::encodeName(desktop).constData(), 0755);
 }

@@ -10,10 +10,10 @@
 #include "support/gnomesession.h"
 #include "support/sessionaccount.h"
 
-// The real program in a GNOME session (headless GNOME Shell, Xwayland), as it starts at login
-// there, the same checks as on sway; the screen is seen through the Screenshot portal, as the
-// program sees it. No /dev/uinput here: the program has no way to send keys, and its tools,
-// annotation and screenshot must work without one.
+// The real program in a GNOME session (headless GNOME Shell, Xwayland), as the package installs
+// it (with our GNOME Shell extension) and as it starts at login there: the same checks as on
+// sway, the screen seen through the Screenshot portal. No /dev/uinput here: the program's keys
+// and clicks, its pointer and its pictures go through the extension.
 int main(int argc, char** argv) {
     constexpr int kWidth = 1024, kHeight = 768;
     GnomeSession session;
@@ -26,22 +26,30 @@ int main(int argc, char** argv) {
         why = QStringLiteral("GNOME Shell, Xwayland or python3-dbusmock is not installed");
     } else {
         tried = true;
-        if (SessionAccount::enter(&why))
+        if (SessionAccount::enter(&why)) {
+            // The extension as the package installs it, which serves the installed binary.
+            session.addInstalledData(SessionAccount::installedPrefix() + QStringLiteral("/share"));
             session.startBeforeApplication(true, kWidth, kHeight, &why);
+        }
     }
     QApplication app(argc, argv);
     DesktopAppTest::Desktop gnome;
     gnome.name = QStringLiteral("gnome");
     gnome.said = {"session Wayland (GNOME), X windows under Xwayland; input ",
-                  "; pictures screenshot-portal"};
-    gnome.inputs = {"input uinput;", "input none;"};
+                  "; pictures gnome-shell-extension, screenshot-portal; "
+                  "windows ewmh, gnome-shell-extension"};
+    // No /dev/uinput here: keys and clicks go through our extension.
+    gnome.inputs = {"input uinput;", "input gnome-shell-extension;"};
+    gnome.installedBinary = SessionAccount::installedPrefix() + QStringLiteral("/bin/tavrio");
+    gnome.shellExtension = true;
+    gnome.drivesImpress = true;
+    gnome.drivesNativePrograms = true;
+    // The extension tells where the pointer is.
+    gnome.pointerNeedsMotion = false;
+    // The test's own eyes: this process is not the installed binary, so it has the portal's.
     gnome.grabber = [] {
         return std::make_unique<CPortalScreenGrabber>();
     };
-    gnome.warpMovesThePointer = false;
-    gnome.warpMovesThePointerNot = QStringLiteral(
-        "mutter's pointer stays where it was: Xwayland carries a warp over through a pointer "
-        "lock, which mutter seems to grant only to the focused window, never the overlay");
     DesktopAppTest test(tried ? &session : nullptr, why, gnome, kWidth, kHeight);
     return QTest::qExec(&test, argc, argv);
 }

@@ -116,18 +116,18 @@ void TestKwinApp::initTestCase() {
         QSKIP(qPrintable(g_why));
     QVERIFY2(g_why.isEmpty(), qPrintable(g_why));
     m_app = std::make_unique<DesktopApp>();
+    // The installed binary, which the installed desktop entry names by its absolute path.
+    m_app->runInstalled(SessionAccount::installedPrefix() + QStringLiteral("/bin/tavrio"));
     QByteArray said;
     m_app->start(*g_session, &said);
     if (QTest::currentTestFailed())
         return;
     QVERIFY2(said.contains("session Wayland (KDE), X windows under Xwayland; input ") &&
-                 said.contains("; pictures kwin-screenshot2, screenshot-portal"),
+                 said.contains("; pictures kwin-screenshot2, screenshot-portal; "
+                               "windows ewmh, plasma-window-management"),
              said.constData());
-    // Fake input is offered to the binary a desktop file names; the test installs none for it.
-    QVERIFY2(said.contains("input none;") || said.contains("input kde-fake-input;"),
-             said.constData());
-    if (said.contains("input none;"))
-        QVERIFY(m_app->answerInputNotice());
+    // KWin grants its fake input and its window list to the binary the entry names: no notice.
+    QVERIFY2(said.contains("input kde-fake-input;"), said.constData());
 }
 
 // Key 2 double picks the laser; Key 2 held opens it over the live screen at once: a full-screen
@@ -238,8 +238,11 @@ int main(int argc, char** argv) {
         g_why = QStringLiteral("KWin or Xwayland is not installed");
     } else {
         tried = true;
-        if (SessionAccount::enter(&g_why))
+        if (SessionAccount::enter(&g_why)) {
+            // The desktop entry as the package installs it.
+            session.addInstalledData(SessionAccount::installedPrefix() + QStringLiteral("/share"));
             session.startBeforeApplication(true, kWidth, kHeight, &g_why);
+        }
     }
     if (tried)
         g_session = &session;

@@ -22,10 +22,11 @@ int main(int argc, char** argv) {
     DesktopAppTest::Desktop sway;
     sway.name = QStringLiteral("sway");
     sway.said = {"session Wayland (sway), X windows under Xwayland; input ",
-                 "; pictures wlr-screencopy"};
+                 "; pictures wlr-screencopy; windows ewmh, wlr-foreign-toplevel"};
     // The compositor's own virtual devices where /dev/uinput cannot be opened.
     sway.inputs = {"input uinput;", "input wlr-virtual-input;"};
     sway.drivesImpress = true;
+    sway.drivesNativePrograms = true;
     sway.grabber = [] {
         return CWlrScreencopyGrabber::create();
     };

@@ -5,6 +5,7 @@
 
 #include "overlays/promptwindow.h"
 #include "overlays/promptwindow2.h"
+#include "overlays/screenshotnotice.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ private slots:
     void circleStyle();
     void languageChangeResetsFixedTexts();
     void startsInvisibleAndIgnoresClicks();
+    void screenshotFolderUnderHome_data();
+    void screenshotFolderUnderHome();
 };
 
 void TestNotices::placement_data() {
@@ -189,6 +192,37 @@ void TestNotices::startsInvisibleAndIgnoresClicks() {
     QTest::mouseClick(&w, Qt::LeftButton, {}, QPoint(50, 50));
     QVERIFY(w.isVisible());
     QCOMPARE(timersOf(&w), 1);
+}
+
+void TestNotices::screenshotFolderUnderHome_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("under home") << "/home/li/Desktop/Tavrio/20260101"
+                                << "/home/li"
+                                << "~/Desktop/Tavrio/20260101";
+    QTest::newRow("home with a slash at the end") << "/home/li/桌面/Tavrio"
+                                                  << "/home/li/"
+                                                  << "~/桌面/Tavrio";
+    QTest::newRow("home itself") << "/home/li"
+                                 << "/home/li"
+                                 << "~";
+    QTest::newRow("a name that only starts like home") << "/home/lin/Desktop"
+                                                       << "/home/li"
+                                                       << "/home/lin/Desktop";
+    QTest::newRow("outside home") << "/media/usb/Tavrio"
+                                  << "/home/li"
+                                  << "/media/usb/Tavrio";
+    QTest::newRow("root's home is /") << "/srv/Tavrio"
+                                      << "/"
+                                      << "/srv/Tavrio";
+}
+
+void TestNotices::screenshotFolderUnderHome() {
+    QFETCH(QString, folder);
+    QFETCH(QString, home);
+    QFETCH(QString, shown);
+    QCOMPARE(ScreenshotNotice::shortened(folder, home), shown);
 }
 
 QTEST_MAIN(TestNotices)

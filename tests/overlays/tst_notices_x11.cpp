@@ -84,7 +84,11 @@ void TestNoticesX11::initTestCase() {
     QVERIFY(m_show.bringToFront(kWait));
     m_show.setFullScreen(true);
     QTRY_VERIFY_WITH_TIMEOUT(m_show.fullScreen(), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(pixel(QPoint(5, 5)), kShowColour, kWait);
+    // Drawn by exposure, a part at a time: the notices' corners are checked against the middle.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const QPoint p : {QPoint(5, 5), screen.center(), screen.center() - QPoint(200, 100),
+                           screen.center() + QPoint(200, 100)})
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(p), kShowColour, kWait);
 }
 
 void TestNoticesX11::aboveAFullScreenShow_data() {

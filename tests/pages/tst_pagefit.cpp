@@ -234,6 +234,9 @@ void TestPageFit::pages() {
 
     Xml::Language = language;
     TestWindow w;
+    // The settings page answers the first push of the language with the language, which puts
+    // the catalogue in again: made now, before the recorder goes in front of it.
+    w.setPage();
     m_recorder = new RecordingTranslator;
     m_recorder->language = language == 0 ? "Chinese" : "English";
     QVERIFY(m_recorder->catalogue.load(language == 0 ? QStringLiteral(":/language_qm/lang_Cn.qm")

@@ -26,6 +26,7 @@ using Xml = OrvoToolXmlClass;
 // The window with its page roots and timers open to the test.
 class TestWindow : public MainWindow {
 public:
+    using MainWindow::keyTestPageRoot;
     using MainWindow::keyTestShown;
     using MainWindow::languageTimerId;
     using MainWindow::longKeyArmed;
@@ -51,12 +52,16 @@ private slots:
     void ignoredMessagesWriteNothing_data();
     void ignoredMessagesWriteNothing();
     void pageSwitching();
+    void pagesGoWhileHiddenAndComeBack_data();
+    void pagesGoWhileHiddenAndComeBack();
     void everyCloseHides();
     void minimisedWindowEndsTheKeyTest();
     void movedWithinTheScreens_data();
     void movedWithinTheScreens();
     void centredOnTheScreen_data();
     void centredOnTheScreen();
+    void scaledToFitTheScreen_data();
+    void scaledToFitTheScreen();
     void moveWindow();
     void initialPushOrder();
     void languageSwitchRepeatsPushOnce();
@@ -254,7 +259,8 @@ void TestPageProtocol::pageSwitching() {
     QVERIFY(label);
     QCOMPARE(shown(), QStringLiteral("quickWidget"));
     // The label sits between the main page and the others, so they cover it.
-    const QObjectList order = label->parentWidget()->children();
+    const QList<QWidget*> order =
+        label->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(order.indexOf(w.mainPage()) + 1, order.indexOf(label));
     QCOMPARE(order.indexOf(label) + 1, order.indexOf(w.helpPage()));
 
@@ -281,6 +287,52 @@ void TestPageProtocol::pageSwitching() {
     QVERIFY(!w.isVisible());
     w.show();
     QCOMPARE(shown(), QStringLiteral("quick_setwin"));
+}
+
+void TestPageProtocol::pagesGoWhileHiddenAndComeBack_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("widget");
+    QTest::newRow("main") << "MainWindow"
+                          << "quickWidget";
+    QTest::newRow("settings") << "SetWindow"
+                              << "quick_setwin";
+    QTest::newRow("key test") << "KeyTextWindow"
+                              << "quick_keytextwin";
+}
+
+// Hidden, the window lets its pages and their engine go after a while; shown again before that
+// it has them as they were, after that it makes the page that showed, with the stored settings.
+void TestPageProtocol::pagesGoWhileHiddenAndComeBack() {
+    QFETCH(QString, page);
+    QFETCH(QString, widget);
+    TestWindow w;
+    w.setPageReleaseDelay(100);
+    w.show();
+    w.recvSwitchres(page, QStringLiteral("0"), QStringLiteral("0"));
+    QPointer<QQuickWidget> before = w.findChild<QQuickWidget*>(widget);
+    QVERIFY(before && before->isVisible());
+
+    w.hide();
+    w.show();
+    QTest::qWait(300);
+    QCOMPARE(w.findChild<QQuickWidget*>(widget), before.data());
+
+    w.hide();
+    QTRY_VERIFY(!w.pagesLoaded());
+    QVERIFY(before.isNull());
+    QVERIFY(!w.mainPageRoot && !w.setPageRoot);
+    QCOMPARE(w.keyTestShown, false);
+
+    // Changed meanwhile, beyond what its slider allows.
+    Xml::SportLightSize = 999;
+    w.show();
+    QQuickWidget* again = w.findChild<QQuickWidget*>(widget);
+    QVERIFY(again && again->isVisible());
+    QCOMPARE(w.keyTestShown, widget == QLatin1String("quick_keytextwin"));
+    // The main page, made when it is asked for, is given what is stored: its slider holds it
+    // within its range and says so.
+    w.mainPage();
+    QCOMPARE(Xml::SportLightSize, 250);
 }
 
 void TestPageProtocol::everyCloseHides() {
@@ -374,6 +426,22 @@ void TestPageProtocol::centredOnTheScreen() {
     QFETCH(QRect, screen);
     QFETCH(QPoint, at);
     QCOMPARE(centredIn(QSize(999, 650), screen), at);
+}
+
+void TestPageProtocol::scaledToFitTheScreen_data() {
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("room to spare: as it is") << QSize(1920, 1040) << qreal(1);
+    QTest::newRow("exactly its size") << QSize(999, 650) << qreal(1);
+    QTest::newRow("too low: the height decides") << QSize(960, 520) << qreal(0.8);
+    QTest::newRow("too narrow: the width decides") << QSize(666, 1000) << qreal(666) / 999;
+    QTest::newRow("no area known: as it is") << QSize() << qreal(1);
+}
+
+void TestPageProtocol::scaledToFitTheScreen() {
+    QFETCH(QSize, area);
+    QFETCH(qreal, scale);
+    QCOMPARE(fitScale(QSize(999, 650), area), scale);
 }
 
 void TestPageProtocol::moveWindow() {
@@ -547,15 +615,21 @@ void TestPageProtocol::switchShowsTheEntry_data() {
     QTest::addColumn<QString>("entryStarts");
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("entryAfter");
+    // The entry as an earlier version wrote it: named tavrio.desktop, without TryExec.
+    QTest::addColumn<bool>("earlier");
 
     const QString self = QStringLiteral("self");
     const QString gone = QStringLiteral("/nowhere/tavrio");
     const QString other = QStringLiteral("other");
-    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self;
-    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString();
-    QTest::newRow("binary moved") << 1 << gone << 1 << self;
-    QTest::newRow("binary moved, wanted off") << 0 << gone << 0 << gone;
-    QTest::newRow("entry of another copy") << 1 << other << 0 << other;
+    QTest::newRow("entry of this binary, file says off") << 0 << self << 1 << self << false;
+    QTest::newRow("entry removed by hand") << 1 << QString() << 0 << QString() << false;
+    QTest::newRow("binary moved") << 1 << gone << 1 << self << false;
+    // After a purge the entry stays behind; the next copy that runs takes it away.
+    QTest::newRow("binary gone, wanted off: entry removed") << 0 << gone << 0 << QString() << false;
+    QTest::newRow("entry of another copy") << 1 << other << 0 << other << false;
+    QTest::newRow("earlier entry of this binary: renamed, TryExec added")
+        << 1 << self << 1 << self << true;
+    QTest::newRow("earlier entry of a gone binary: removed") << 0 << gone << 0 << QString() << true;
 }
 
 void TestPageProtocol::switchShowsTheEntry() {
@@ -563,6 +637,7 @@ void TestPageProtocol::switchShowsTheEntry() {
     QFETCH(QString, entryStarts);
     QFETCH(int, shown);
     QFETCH(QString, entryAfter);
+    QFETCH(bool, earlier);
 
     const QString self = QCoreApplication::applicationFilePath();
     // Another copy of the program, which exists.
@@ -575,6 +650,17 @@ void TestPageProtocol::switchShowsTheEntry() {
     const CAutostartEntry entry;
     if (!entryStarts.isEmpty())
         QCOMPARE(entry.enable(path(entryStarts)), CAutostartEntry::Outcome::Done);
+    if (earlier) {
+        QFile file(entry.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        text.replace("TryExec=" + path(entryStarts).toUtf8() + '\n', "");
+        file.close();
+        QVERIFY(file.remove());
+        QFile old(entry.oldFilePath());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write(text), text.size());
+    }
     Xml::AutoStart = storedBefore;
     Xml::updateXmlField(Xml::filePath, QStringLiteral("AutoStart"), QString::number(storedBefore));
 
@@ -586,6 +672,9 @@ void TestPageProtocol::switchShowsTheEntry() {
     QCOMPARE(Xml::AutoStart, shown);
     QCOMPARE(element(QStringLiteral("AutoStart")), QString::number(shown));
     QCOMPARE(entry.program(), path(entryAfter));
+    QVERIFY(!QFileInfo::exists(entry.oldFilePath()));
+    if (entry.exists())
+        QVERIFY(entry.isCurrent());
 
     // Removed while the window runs: the settings page shows it when it is opened.
     if (entry.exists()) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <QApplication>
@@ -23,6 +24,14 @@ using Xml = OrvoToolXmlClass;
 
 class TestWindow : public MainWindow {
 public:
+    // The page by its widget's name, made when it is not there yet.
+    QQuickWidget* pageNamed(const QString& name) {
+        for (QQuickWidget* page : {mainPage(), helpPage(), setPage(), keyTestPage()}) {
+            if (page->objectName() == name)
+                return page;
+        }
+        return nullptr;
+    }
     using MainWindow::keyTestPageRoot;
     using MainWindow::languageTimerId;
     using MainWindow::mainPageRoot;
@@ -38,6 +47,29 @@ QQuickItem* findItem(QQuickItem* root, const std::function<bool(QQuickItem*)>& m
             return found;
     }
     return nullptr;
+}
+
+// Every item under root that Tab should reach: shown, enabled, and taking the focus from Tab.
+QList<QQuickItem*> tabStops(QQuickItem* root) {
+    QList<QQuickItem*> stops;
+    if (!root || !root->isVisible() || !root->isEnabled())
+        return stops;
+    if (root->activeFocusOnTab())
+        stops << root;
+    for (QQuickItem* child : root->childItems())
+        stops += tabStops(child);
+    return stops;
+}
+
+// Pixels that differ between two pictures of the same size inside area.
+int differingPixels(const QImage& a, const QImage& b, const QRect& area) {
+    int differing = 0;
+    const QRect inside = area.intersected(a.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    }
+    return differing;
 }
 
 bool showsText(QQuickWidget* page, const QString& text) {
@@ -67,6 +99,10 @@ private slots:
     void everyPageFollowsTheLanguage();
     void captionsFollowWithTheRepeatedPush();
     void languageChosenOnTheSettingsPage();
+    void tabVisitsEveryControlWithARing_data();
+    void tabVisitsEveryControlWithARing();
+    void escapeGoesBackOrHides_data();
+    void escapeGoesBackOrHides();
 
 private:
     QString element(const QString& name) const;
@@ -169,6 +205,8 @@ void TestPages::storedLanguageAtStart() {
 
     Xml::Language = stored;
     TestWindow w;
+    // The settings page answers when it is made and filled.
+    w.setPage();
     QCOMPARE(Xml::Language, after);
     // The settings page's answer switched the language inside the first push.
     QCOMPARE(w.languageTimerId != -1, repeats > 0);
@@ -274,7 +312,7 @@ void TestPages::everyPageFollowsTheLanguage_data() {
                           << "Help";
     QTest::newRow("settings") << "quick_setwin"
                               << "通用设置"
-                              << "General Setting";
+                              << "General";
     QTest::newRow("key test") << "quick_keytextwin"
                               << "按键检测"
                               << "Key Detection";
@@ -286,7 +324,7 @@ void TestPages::everyPageFollowsTheLanguage() {
     QFETCH(QString, english);
 
     TestWindow w;
-    auto* widget = w.findChild<QQuickWidget*>(page);
+    QQuickWidget* widget = w.pageNamed(page);
     auto* label = w.findChild<QLabel*>(QStringLiteral("label"));
     // The catalogue installed last in the constructor reaches the pages with the event loop.
     QTRY_VERIFY(showsText(widget, chinese));
@@ -333,9 +371,129 @@ void TestPages::languageChosenOnTheSettingsPage() {
         QCOMPARE(box->property("currentIndex").toInt(), index);
         QCOMPARE(box->property("displayText").toString(),
                  index == 1 ? QStringLiteral("English") : QStringLiteral("简体中文"));
-        QVERIFY(showsText(w.setPage(), index == 1 ? QStringLiteral("General Setting")
-                                                  : QStringLiteral("通用设置")));
+        QVERIFY(showsText(w.setPage(),
+                          index == 1 ? QStringLiteral("General") : QStringLiteral("通用设置")));
     }
+}
+
+void TestPages::tabVisitsEveryControlWithARing_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("open");      // a panel opened first: its marker or menu button
+    QTest::addColumn<QStringList>("named"); // controls that must be among the stops
+
+    const QStringList main = {"closeIcon",     "key1Marker", "key2Marker",
+                              "key3Marker",    "key4Marker", "key5Marker",
+                              "keyTestButton", "helpButton", "settingsButton"};
+    QTest::newRow("main") << "MainWindow" << QString() << main;
+    QTest::newRow("main, Key 2 panel")
+        << "MainWindow"
+        << "key2Marker" << main + QStringList{"toolSelector", "laserColorSlider"};
+    QTest::newRow("main, Q Button panel") << "MainWindow"
+                                          << "key5Marker" << main + QStringList{"linkField"};
+    QTest::newRow("settings") << "SetWindow" << QString()
+                              << QStringList{"closeButton", "generalButton",   "aboutButton",
+                                             "languageBox", "autoStartSwitch", "quitButton",
+                                             "backButton"};
+    QTest::newRow("settings, about")
+        << "SetWindow"
+        << "aboutButton"
+        << QStringList{"closeButton", "generalButton", "aboutButton", "quitButton", "backButton"};
+    QTest::newRow("help") << "HelpWindow" << QString() << QStringList{"closeButton", "backButton"};
+    QTest::newRow("key test") << "KeyTextWindow" << QString() << QStringList{"backButton"};
+}
+
+// From the page itself, Tab goes once round every control it shows, in both directions, and
+// the control it is on is drawn with a ring.
+void TestPages::tabVisitsEveryControlWithARing() {
+    QFETCH(QString, page);
+    QFETCH(QString, open);
+    QFETCH(QStringList, named);
+
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.recvSwitchres(page, QStringLiteral("0"), QStringLiteral("0"));
+    QQuickWidget* widget = page == QLatin1String("MainWindow")   ? w.mainPage()
+                           : page == QLatin1String("SetWindow")  ? w.setPage()
+                           : page == QLatin1String("HelpWindow") ? w.helpPage()
+                                                                 : w.keyTestPage();
+    auto* root = qobject_cast<QQuickItem*>(widget->rootObject());
+    QVERIFY(root);
+    if (!open.isEmpty()) {
+        QObject* button = root->findChild<QObject*>(open);
+        QVERIFY2(button, qPrintable(open));
+        QVERIFY(button->setProperty("checked", true));
+    }
+    QTest::qWait(50);
+    const QList<QQuickItem*> stops = tabStops(root);
+    // A named control is reached itself, or through what it is built of (a slider's handle).
+    for (const QString& name : named) {
+        auto* control = root->findChild<QQuickItem*>(name);
+        QVERIFY2(control, qPrintable(name));
+        const bool found = std::any_of(stops.begin(), stops.end(), [&](QQuickItem* i) {
+            return i == control || control->isAncestorOf(i);
+        });
+        QVERIFY2(found, qPrintable(name + " is not reached with Tab"));
+    }
+
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        root->forceActiveFocus();
+        const QImage bare = widget->grabFramebuffer();
+        QList<QQuickItem*> visited;
+        for (int i = 0; i <= stops.size(); ++i) {
+            QTest::keyClick(widget, key);
+            QQuickItem* now = widget->quickWindow()->activeFocusItem();
+            if (!visited.isEmpty() && now == visited.first())
+                break;
+            QVERIFY2(now && !visited.contains(now), "a control is visited twice in one round");
+            visited << now;
+            // The ring: the page looks different round the control than with no control on.
+            const QRect around = now->mapRectToScene(QRectF(0, 0, now->width(), now->height()))
+                                     .toAlignedRect()
+                                     .adjusted(-6, -6, 6, 6);
+            const qreal ratio = widget->quickWindow()->effectiveDevicePixelRatio();
+            const QRect inPixels(around.topLeft() * ratio, around.size() * ratio);
+            QVERIFY2(differingPixels(widget->grabFramebuffer(), bare, inPixels) > 0,
+                     qPrintable(now->objectName() + " shows no focus ring"));
+        }
+        QCOMPARE(visited.size(), stops.size());
+    }
+}
+
+void TestPages::escapeGoesBackOrHides_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("panelOpen");
+    QTest::addColumn<bool>("hides");
+
+    QTest::newRow("main with a panel open: the panel closes") << "MainWindow" << true << false;
+    QTest::newRow("main: the window hides") << "MainWindow" << false << true;
+    QTest::newRow("settings: back to main") << "SetWindow" << false << false;
+    QTest::newRow("help: back to main") << "HelpWindow" << false << false;
+    QTest::newRow("key test: back to main") << "KeyTextWindow" << false << false;
+}
+
+void TestPages::escapeGoesBackOrHides() {
+    QFETCH(QString, page);
+    QFETCH(bool, panelOpen);
+    QFETCH(bool, hides);
+
+    TestWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.recvSwitchres(page, QStringLiteral("0"), QStringLiteral("0"));
+    QObject* marker = w.mainPageRoot->findChild<QObject*>(QStringLiteral("key3Marker"));
+    QVERIFY(marker);
+    if (panelOpen)
+        QVERIFY(marker->setProperty("checked", true));
+    QWidget* shown = page == QLatin1String("MainWindow")   ? w.mainPage()
+                     : page == QLatin1String("SetWindow")  ? w.setPage()
+                     : page == QLatin1String("HelpWindow") ? w.helpPage()
+                                                           : w.keyTestPage();
+    QTest::keyClick(shown, Qt::Key_Escape);
+    QCOMPARE(w.isVisible(), !hides);
+    QCOMPARE(marker->property("checked").toBool(), false);
+    if (!hides)
+        QVERIFY(w.mainPage()->isVisible());
 }
 
 QTEST_MAIN(TestPages)

@@ -74,9 +74,9 @@ void TestPageTexts::helpSpeaksOfThisSystem_data() {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("sessions");
     QTest::addColumn<QString>("anyComputer");
-    QTest::newRow("Chinese") << 0 << "X11 桌面会话"
+    QTest::newRow("Chinese") << 0 << "X11 会话和带 Xwayland 的 Wayland 会话"
                              << "操作系统不限";
-    QTest::newRow("English") << 1 << "X11 desktop sessions"
+    QTest::newRow("English") << 1 << "X11 sessions and in Wayland sessions with Xwayland"
                              << "any computer";
 }
 

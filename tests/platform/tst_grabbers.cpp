@@ -11,11 +11,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/grabgeometry.h"
 #include "platform/kde/ckwinscreengrabber.h"
 #include "platform/portal/cportalscreengrabber.h"
-#include "platform/grabgeometry.h"
+#include "platform/wayland/cwlrscreencopygrabber.h"
+#include "support/fakescreencopy.h"
+#include "support/fifoguard.h"
 #include "support/privatebus.h"
 
 namespace {
@@ -52,7 +56,8 @@ class FakePortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Screenshot")
 public:
-    enum Behaviour { Answers, Cancels, NeverAnswers, AnswersLate };
+    // Oversized: a picture twice the screen's size; Fifo: a FIFO where the picture should be.
+    enum Behaviour { Answers, Cancels, NeverAnswers, AnswersLate, Oversized, Fifo };
 
     FakePortal(QDBusConnection bus, const QString& folder)
         : m_bus(bus)
@@ -63,6 +68,7 @@ public:
     QStringList written;
     QVariantMap lastOptions;
     std::vector<std::unique_ptr<FakeRequest>> requests;
+    std::unique_ptr<FifoGuard> fifoGuard;
 
 public slots:
     QDBusObjectPath Screenshot(const QString&, const QVariantMap& options,
@@ -87,7 +93,12 @@ private:
         if (behaviour != Cancels) {
             const QString file =
                 m_folder + QStringLiteral("/Screenshot-%1.png").arg(written.size());
-            pattern(size).save(file);
+            if (behaviour == Fifo) {
+                ::mkfifo(QFile::encodeName(file).constData(), 0600);
+                fifoGuard = std::make_unique<FifoGuard>(file);
+            } else {
+                pattern(behaviour == Oversized ? size * 2 : size).save(file);
+            }
             written << file;
             results.insert("uri", QUrl::fromLocalFile(file).toString());
             code = 0;
@@ -169,6 +180,8 @@ private slots:
     void portal();
     void portalAbsentAnswersAtOnce();
     void goneContextIsNotCalled();
+    void screencopyTakesOnlyWhatComesInOrder_data();
+    void screencopyTakesOnlyWhatComesInOrder();
     void kwinServesRawPixels();
     void kwinRefusalGoesToThePortalForGood();
 
@@ -257,16 +270,22 @@ void TestGrabbers::portal_data() {
     QTest::addColumn<int>("behaviour");
     QTest::addColumn<bool>("picture");
     QTest::addColumn<bool>("closed"); // the portal was told to drop the request
-    QTest::newRow("answers") << int(FakePortal::Answers) << true << false;
-    QTest::newRow("cancelled by the user") << int(FakePortal::Cancels) << false << false;
-    QTest::newRow("never answers") << int(FakePortal::NeverAnswers) << false << true;
-    QTest::newRow("answers after the deadline") << int(FakePortal::AnswersLate) << false << true;
+    QTest::addColumn<bool>("kept");   // the file it named stays: it held no picture of ours
+    QTest::newRow("answers") << int(FakePortal::Answers) << true << false << false;
+    QTest::newRow("cancelled by the user") << int(FakePortal::Cancels) << false << false << false;
+    QTest::newRow("never answers") << int(FakePortal::NeverAnswers) << false << true << false;
+    QTest::newRow("answers after the deadline")
+        << int(FakePortal::AnswersLate) << false << true << false;
+    QTest::newRow("answers with a picture larger than the screen")
+        << int(FakePortal::Oversized) << false << false << true;
+    QTest::newRow("answers with a FIFO") << int(FakePortal::Fifo) << false << false << true;
 }
 
 void TestGrabbers::portal() {
     QFETCH(int, behaviour);
     QFETCH(bool, picture);
     QFETCH(bool, closed);
+    QFETCH(bool, kept);
     m_portal->behaviour = FakePortal::Behaviour(behaviour);
     QVERIFY(m_service.registerObject("/org/freedesktop/portal/desktop", m_portal.get(),
                                      QDBusConnection::ExportAllSlots));
@@ -288,8 +307,15 @@ void TestGrabbers::portal() {
         QTRY_COMPARE_WITH_TIMEOUT(m_portal->written.size(), 1, kTimeoutMs * 5);
     // Whenever a picture was written, its file is gone, also one that came too late; and the
     // caller heard exactly once.
-    for (const QString& file : m_portal->written)
-        QTRY_VERIFY2(!QFile::exists(file), qPrintable(file));
+    for (const QString& file : m_portal->written) {
+        if (kept)
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        else
+            QTRY_VERIFY2(!QFile::exists(file), qPrintable(file));
+    }
+    if (m_portal->fifoGuard)
+        QVERIFY2(!m_portal->fifoGuard->waitedForWriter() && !m_portal->fifoGuard->wasRead(),
+                 "the FIFO was waited on or read");
     QTest::qWait(50);
     QCOMPARE(answer.calls, 1);
 }
@@ -316,6 +342,39 @@ void TestGrabbers::goneContextIsNotCalled() {
     QTRY_VERIFY(!QFile::exists(m_portal->written.front()));
     QTest::qWait(kTimeoutMs + 100);
     QCOMPARE(answer.calls, 0);
+}
+
+void TestGrabbers::screencopyTakesOnlyWhatComesInOrder_data() {
+    QTest::addColumn<int>("order");
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("in the protocol's order") << int(FakeScreencopy::Order::Proper) << true;
+    QTest::newRow("ready before the copy was asked for")
+        << int(FakeScreencopy::Order::ReadyBeforeCopy) << false;
+    QTest::newRow("two buffers named") << int(FakeScreencopy::Order::TwoBuffers) << false;
+}
+
+// A compositor's events out of their order would leave the shared memory blank or part written:
+// that is no picture (the caller's notice), never one that could be saved as a screenshot.
+void TestGrabbers::screencopyTakesOnlyWhatComesInOrder() {
+    QFETCH(int, order);
+    QFETCH(bool, picture);
+    const QSize output(320, 200);
+    FakeScreencopy compositor(output, FakeScreencopy::Order(order));
+    QVERIFY(!compositor.socketName().isEmpty());
+    qputenv("WAYLAND_DISPLAY", compositor.socketName());
+    const std::unique_ptr<CWlrScreencopyGrabber> grabber =
+        CWlrScreencopyGrabber::create(kPatientTimeoutMs);
+    qunsetenv("WAYLAND_DISPLAY");
+    QVERIFY(grabber);
+    Answer answer;
+    grabber->grab(QRect(QPoint(0, 0), output), nullptr, recordInto(answer));
+    QTRY_COMPARE_WITH_TIMEOUT(answer.calls, 1, kPatientTimeoutMs * 2);
+    QCOMPARE(answer.picture.isNull(), !picture);
+    if (picture) {
+        QCOMPARE(answer.picture.size(), output);
+        QCOMPARE(answer.picture.pixel(output.width() - 1, output.height() - 1),
+                 QRgb(FakeScreencopy::kColour));
+    }
 }
 
 void TestGrabbers::kwinServesRawPixels() {

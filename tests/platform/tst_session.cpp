@@ -62,7 +62,7 @@ void TestSession::decide_data() {
         << ":0"
         << "GNOME"
         << "" << false << true << "GNOME"
-        << "xcb" << Grabber::Portal << true << false;
+        << "xcb" << Grabber::GnomeShellThenPortal << true << false;
     QTest::newRow("no session type, no Wayland display") << ""
                                                          << ""
                                                          << ":0"
@@ -74,13 +74,14 @@ void TestSession::decide_data() {
                            << ":0"
                            << "GNOME"
                            << "" << false << true << "GNOME"
-                           << "xcb" << Grabber::Portal << true << false;
-    QTest::newRow("GNOME as a distribution names it") << "wayland"
-                                                      << "wayland-0"
-                                                      << ":0"
-                                                      << "ubuntu:GNOME"
-                                                      << "" << false << true << "GNOME"
-                                                      << "xcb" << Grabber::Portal << true << false;
+                           << "xcb" << Grabber::GnomeShellThenPortal << true << false;
+    QTest::newRow("GNOME as a distribution names it")
+        << "wayland"
+        << "wayland-0"
+        << ":0"
+        << "ubuntu:GNOME"
+        << "" << false << true << "GNOME"
+        << "xcb" << Grabber::GnomeShellThenPortal << true << false;
     QTest::newRow("KDE") << "wayland"
                          << "wayland-0"
                          << ":1"
@@ -112,12 +113,13 @@ void TestSession::decide_data() {
                                                  << "" << false << true << ""
                                                  << "xcb" << Grabber::Portal << true << false;
     // Without Xwayland the windows are native ones, which take the keyboard when shown.
-    QTest::newRow("GNOME without Xwayland") << "wayland"
-                                            << "wayland-0"
-                                            << ""
-                                            << "GNOME"
-                                            << "" << false << true << "GNOME"
-                                            << "wayland" << Grabber::Portal << false << true;
+    QTest::newRow("GNOME without Xwayland")
+        << "wayland"
+        << "wayland-0"
+        << ""
+        << "GNOME"
+        << "" << false << true << "GNOME"
+        << "wayland" << Grabber::GnomeShellThenPortal << false << true;
     // What the user asked for stands, and the overlays follow the platform it gives.
     QTest::newRow("the user asks for native windows")
         << "wayland"
@@ -207,7 +209,7 @@ void TestSession::namesForTheLogAndThePanel() {
     // No input device opened: the log and the panel say so.
     QCOMPARE(choice.summary(),
              QStringLiteral("session Wayland (sway), X windows under Xwayland; input none; "
-                            "pictures wlr-screencopy"));
+                            "pictures wlr-screencopy; windows none"));
     const QVariantMap facts = choice.aboutFacts();
     QCOMPARE(facts.value("wayland").toBool(), true);
     QCOMPARE(facts.value("desktop").toString(), QStringLiteral("sway"));
@@ -217,7 +219,7 @@ void TestSession::namesForTheLogAndThePanel() {
 
     Choice x11{Choice::Decision()};
     x11.openBackEnds();
-    QCOMPARE(x11.summary(), QStringLiteral("session X11; input xtest; pictures x11"));
+    QCOMPARE(x11.summary(), QStringLiteral("session X11; input xtest; pictures x11; windows ewmh"));
     QCOMPARE(x11.aboutFacts().value("wayland").toBool(), false);
 }
 

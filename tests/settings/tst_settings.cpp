@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <memory>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/ptrace.h>
@@ -21,6 +19,7 @@
 #include <QtTest>
 
 #include "settings/orvotoolxmlclass.h"
+#include "support/fifoguard.h"
 #include "support/sealedfolder.h"
 #include "support/tmpfsfolder.h"
 #include "support/writefailure.h"
@@ -359,39 +358,6 @@ bool holdsAfterRead(const QString& path, const QByteArray& expected) {
     return completed != settingsView(expected) || actual == expected;
 }
 
-// Stands by a FIFO while the code under test runs: if anything opens it for reading, this
-// opens the writing end so the reader gets end-of-file instead of hanging the test.
-class FifoGuard {
-public:
-    explicit FifoGuard(const QString& path)
-        : m_path(QFile::encodeName(path)) {
-        if (typeOf(path) != S_IFIFO)
-            return;
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    m_opened = true;
-                    ::close(fd);
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            }
-        });
-    }
-    ~FifoGuard() {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    bool wasOpened() const { return m_opened; }
-
-private:
-    QByteArray m_path;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_opened{false};
-    std::thread m_thread;
-};
-
 QString seenPath;
 QByteArray seenDuringWrite;
 
@@ -416,6 +382,8 @@ private slots:
     void builtInDefaultIsTheDocumentedFile();
     void readChoosesAndLoadsFile_data();
     void readChoosesAndLoadsFile();
+    void newFileTakesLanguageFromLocale_data();
+    void newFileTakesLanguageFromLocale();
     void updateRewritesFile_data();
     void updateRewritesFile();
     void updatedValueReadsBack_data();
@@ -652,6 +620,56 @@ void TestSettings::readChoosesAndLoadsFile() {
         QCOMPARE(modeOf(appPath), 0600);
     if (userFile.isNull() && !userAfter.isNull())
         QCOMPARE(modeOf(userPath), 0600);
+}
+
+void TestSettings::newFileTakesLanguageFromLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("appFile"); // null: none at start
+    QTest::addColumn<int>("language");
+
+    const QByteArray none;
+    QTest::newRow("new file, Simplified Chinese") << "zh_CN" << none << 0;
+    QTest::newRow("new file, Traditional Chinese") << "zh_TW" << none << 0;
+    QTest::newRow("new file, bare Chinese") << "zh" << none << 0;
+    QTest::newRow("new file, English") << "en_GB" << none << 1;
+    QTest::newRow("new file, German") << "de_DE" << none << 1;
+    QTest::newRow("new file, C locale") << "C" << none << 1;
+    QTest::newRow("existing English file in a Chinese locale")
+        << "zh_CN" << xmlFile(inSetting("<Language>1</Language>")) << 1;
+    QTest::newRow("existing Chinese file in an English locale")
+        << "en_US" << xmlFile(inSetting("<Language>0</Language>")) << 0;
+    QTest::newRow("broken file replaced in a Chinese locale")
+        << "zh_CN" << QByteArray("<PenSetting><Setting>") << 0;
+}
+
+// The first start speaks the user's language; a file that exists keeps its choice.
+void TestSettings::newFileTakesLanguageFromLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, appFile);
+    QFETCH(int, language);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString appDir = tmp.filePath("app");
+    QVERIFY(QDir().mkpath(appDir));
+    const QString appPath = appDir + '/' + kName;
+    if (!appFile.isNull())
+        QVERIFY(writeFile(appPath, appFile));
+
+    OrvoToolXmlClass::OrvoXmlRead(appDir, tmp.filePath("user"), QLocale(locale));
+
+    QCOMPARE(OrvoToolXmlClass::filePath, appPath);
+    QCOMPARE(OrvoToolXmlClass::Language, language);
+    // The file says the same, so the next start and the dialog agree.
+    OrvoToolXmlClass::resetToDefaults();
+    OrvoToolXmlClass::OrvoXmlRead(appDir, tmp.filePath("user"));
+    QCOMPARE(OrvoToolXmlClass::Language, language);
+    if (appFile.isNull()) {
+        QByteArray expected = shippedDefault();
+        expected.replace("<Language>1</Language>",
+                         "<Language>" + QByteArray::number(language) + "</Language>");
+        QCOMPARE(contents(appPath), expected);
+    }
 }
 
 void TestSettings::updateRewritesFile_data() {
@@ -946,7 +964,7 @@ void TestSettings::pathThatCannotServeUsesUserFile_data() {
     const QByteArray english = xmlFile(inSetting("<Language>1</Language>"));
     QTest::newRow("folder at the path: per-user copy of the default")
         << int(Folder) << none << freshInstall() << shippedDefault();
-    QTest::newRow("FIFO at the path: never opened, per-user copy of the default")
+    QTest::newRow("FIFO at the path: never read, per-user copy of the default")
         << int(Fifo) << none << freshInstall() << shippedDefault();
     QTest::newRow("folder takes no new files: per-user copy of the file")
         << int(FileInSealedFolder) << none << QVariantMap{{"Language", 0}, {"ifirstRun", true}}
@@ -993,7 +1011,7 @@ void TestSettings::pathThatCannotServeUsesUserFile() {
         OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
         // A save to that path must not open it either.
         OrvoToolXmlClass::updateXmlField(appPath, "Language", "1");
-        QVERIFY2(!guard.wasOpened(), "the FIFO was opened");
+        QVERIFY2(!guard.waitedForWriter() && !guard.wasRead(), "the FIFO was waited on or read");
     }
     QCOMPARE(lines(record()), expectedRecord(changes));
     QCOMPARE(OrvoToolXmlClass::filePath, userPath);
@@ -1010,7 +1028,7 @@ void TestSettings::pathThatCannotServeUsesUserFile() {
     {
         FifoGuard guard(appPath);
         OrvoToolXmlClass::OrvoXmlRead(appDir, userDir);
-        QVERIFY2(!guard.wasOpened(), "the FIFO was opened");
+        QVERIFY2(!guard.waitedForWriter() && !guard.wasRead(), "the FIFO was waited on or read");
     }
     QCOMPARE(OrvoToolXmlClass::filePath, userPath);
     QCOMPARE(OrvoToolXmlClass::AutoStart, 1);

@@ -6,19 +6,17 @@
 
 #include "support/sessionaccount.h"
 
-bool AppSandbox::prepare(const QByteArray& settings, const QString& from) {
-    if (!m_dir.isValid() || !QDir().mkpath(path(QStringLiteral("app"))) ||
-        !QDir().mkpath(path(QStringLiteral("home"))) || !QDir().mkpath(path(QStringLiteral("run"))))
-        return false;
-    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (!QFile::setPermissions(path(QStringLiteral("run")), ownerOnly) ||
-        !QFile::copy(from.isEmpty() ? SessionAccount::reachable(QStringLiteral(TAVRIO_BINARY))
-                                    : from,
-                     binary()) ||
-        !QFile::setPermissions(binary(), ownerOnly))
-        return false;
+bool AppSandbox::prepareFolders() {
+    return m_dir.isValid() && QDir().mkpath(path(QStringLiteral("app"))) &&
+           QDir().mkpath(path(QStringLiteral("home/.config/tavrio"))) &&
+           QDir().mkpath(path(QStringLiteral("run"))) &&
+           QFile::setPermissions(path(QStringLiteral("run")),
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+bool AppSandbox::writeSettings(const QString& name, const QByteArray& settings) {
     QFile builtIn(QStringLiteral(":/TavrioSetting.xml"));
-    QFile file(path(QStringLiteral("app/TavrioSetting.xml")));
+    QFile file(name);
     if (!builtIn.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
         return false;
     // Each setting given takes the place of the default's element of that name, which would
@@ -38,6 +36,23 @@ bool AppSandbox::prepare(const QByteArray& settings, const QString& from) {
             added += m.captured(0).toUtf8();
     }
     return file.write(content.replace("<Setting>", "<Setting>" + added)) > 0;
+}
+
+bool AppSandbox::prepare(const QByteArray& settings, const QString& from) {
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!prepareFolders() ||
+        !QFile::copy(from.isEmpty() ? SessionAccount::reachable(QStringLiteral(TAVRIO_BINARY))
+                                    : from,
+                     binary()) ||
+        !QFile::setPermissions(binary(), ownerOnly))
+        return false;
+    return writeSettings(path(QStringLiteral("app/TavrioSetting.xml")), settings);
+}
+
+bool AppSandbox::prepareInstalled(const QString& installed, const QByteArray& settings) {
+    m_installed = installed;
+    return prepareFolders() &&
+           writeSettings(path(QStringLiteral("home/.config/tavrio/TavrioSetting.xml")), settings);
 }
 
 QProcessEnvironment AppSandbox::environment(const QString& display) const {

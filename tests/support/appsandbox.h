@@ -14,12 +14,21 @@ public:
     // the default's of that name, or is added to the start of <Setting> where it has none.
     // `from` is the program to copy, the one of this build when empty.
     bool prepare(const QByteArray& settings = QByteArray(), const QString& from = QString());
+    // The same for an installed binary, run where it is: its settings file is the per-user one
+    // under the sandbox's home.
+    bool prepareInstalled(const QString& installed, const QByteArray& settings = QByteArray());
 
-    QString binary() const { return path(QStringLiteral("app/tavrio")); }
+    QString binary() const {
+        return m_installed.isEmpty() ? path(QStringLiteral("app/tavrio")) : m_installed;
+    }
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
     // The environment of the program on that X display, drawing its pages in software.
     QProcessEnvironment environment(const QString& display) const;
 
 private:
+    bool prepareFolders();
+    bool writeSettings(const QString& file, const QByteArray& settings);
+
     QTemporaryDir m_dir;
+    QString m_installed;
 };

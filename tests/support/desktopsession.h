@@ -15,6 +15,9 @@ class DesktopSession {
 public:
     virtual ~DesktopSession() = default;
 
+    // Before start(): the share folder of an installed build, whose desktop entries and GNOME
+    // Shell extensions the session then knows (the extension enabled).
+    void addInstalledData(const QString& share) { m_installedData = share; }
     // Starts the session with one output of that size; false, with the reason, when it did not
     // come up.
     virtual bool start(int width, int height, QString* why) = 0;
@@ -52,6 +55,7 @@ protected:
     // Removes the session's folder and forgets what the session gave its clients.
     void forgetSession();
 
+    QString m_installedData;
     QString m_folder; // the session's own folder, removed at the end
     QString m_wayland;
     QString m_x;

@@ -77,12 +77,30 @@ bool GnomeSession::start(int width, int height, QString* why) {
                        "dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP "
                        "XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS\n"
                        "echo \"$DBUS_SESSION_BUS_ADDRESS\" > $F/bus.part && mv $F/bus.part $F/bus\n"
+                       // The settings in a file of the session's own, where an installed
+                       // build's extension is enabled.
+                       "export GSETTINGS_BACKEND=keyfile\n"
+                       "%4"
                        "exec gnome-shell --headless --wayland --wayland-display=gnome-test-0 "
                        "--virtual-monitor %2x%3 > $F/compositor.log 2>&1\n")
             .arg(m_folder)
             .arg(width)
             .arg(height)
+            .arg(m_installedData.isEmpty()
+                     ? QString()
+                     : QStringLiteral("export XDG_DATA_DIRS=%1:/usr/local/share:/usr/share\n")
+                           .arg(m_installedData))
             .toUtf8());
+    if (!m_installedData.isEmpty()) {
+        const QString settings = m_folder + QStringLiteral("/.config/glib-2.0/settings");
+        QFile keyfile(settings + QStringLiteral("/keyfile"));
+        if (!QDir().mkpath(settings) || !keyfile.open(QIODevice::WriteOnly) ||
+            keyfile.write("[org/gnome/shell]\n"
+                          "enabled-extensions=['tavrio-shell@tavrio.com']\n") <= 0) {
+            *why = QStringLiteral("cannot write the shell's settings");
+            return false;
+        }
+    }
     file.close();
 
     // A TERM to the group's leader goes to the whole group, so that whatever the bus started
@@ -150,6 +168,19 @@ bool GnomeSession::start(int width, int height, QString* why) {
         return false;
     }
 
+    if (!m_installedData.isEmpty()) {
+        // The extension's service, which the program looks for once at start.
+        QProcess wait;
+        wait.setProcessEnvironment(env);
+        wait.start(QStringLiteral("gdbus"), {QStringLiteral("wait"), QStringLiteral("--session"),
+                                             QStringLiteral("--timeout"), QStringLiteral("60"),
+                                             QStringLiteral("com.tavrio.Tavrio.Shell")});
+        if (!wait.waitForFinished(70000) || wait.exitCode() != 0) {
+            *why = QStringLiteral("the shell did not load the extension; the end of %1:\n%2")
+                       .arg(log, tail(log));
+            return false;
+        }
+    }
     if (!startInput(env, width, height)) {
         *why = QStringLiteral("no virtual input");
         return false;

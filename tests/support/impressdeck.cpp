@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -63,21 +66,19 @@ bool ImpressDeck::prepare() {
 }
 
 ImpressDeck::~ImpressDeck() {
-    if (m_impress.state() != QProcess::NotRunning) {
-        m_impress.kill();
-        m_impress.waitForFinished();
-    }
+    m_impress.end(5000);
 }
 
 bool ImpressDeck::start(QProcessEnvironment env) {
-    QProcess& impress = m_impress;
+    SessionProcess& impress = m_impress;
+    impress.setLeadsGroup(true);
     env.insert(QStringLiteral("HOME"), m_dir.path());
     // Another program: neither the test's sanitizers, which would stop it at its first leak,
     // nor its simulated devices.
     env.remove(QStringLiteral("LD_PRELOAD"));
     env.remove(QStringLiteral("UMOCKDEV_DIR"));
-    // An X program, as the tests mean it, unless the caller chose: with its GTK 3 plug-in
-    // installed it would go native in a Wayland session, where X knows nothing of its windows.
+    // An X client under Xwayland, as LibreOffice is where only its X11 plug-in is installed:
+    // with its GTK 3 plug-in installed too it would choose a native Wayland window.
     if (!env.contains(QStringLiteral("SAL_USE_VCLPLUGIN")))
         env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gen"));
     impress.setProcessEnvironment(env);
@@ -105,4 +106,15 @@ bool ImpressDeck::showsSomewhere(const QImage& screen, const QColor& slide) {
         }
     }
     return false;
+}
+
+bool ImpressDeck::writePdf(const QString& path, const QSizeF& points) {
+    QPdfWriter pdf(path);
+    pdf.setPageSize(QPageSize(points, QPageSize::Point));
+    pdf.setPageMargins(QMarginsF());
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return false;
+    painter.fillRect(QRect(QPoint(), QSize(pdf.width(), pdf.height())), kFirst);
+    return painter.end();
 }

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QImage>
-#include <QProcess>
+#include <QSizeF>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "support/sessionprocess.h"
 
 // A two-slide presentation (red, then blue) and a LibreOffice profile that opens it straight in
 // the editor, in a folder of its own; starts Impress on it, ends it with the object, and tells
@@ -32,8 +34,12 @@ public:
     static bool shows(const QImage& screen, const QColor& slide);
     // The slide is somewhere on the screen, as in the editor.
     static bool showsSomewhere(const QImage& screen, const QColor& slide);
+    // A one-page PDF of the first slide's colour, of that size in points: for the document
+    // viewers, whose presentation fills a screen of the same shape.
+    static bool writePdf(const QString& path, const QSizeF& points);
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_impress;
+    // Impress starts its office process under a launcher: the group ends with the deck.
+    SessionProcess m_impress;
 };

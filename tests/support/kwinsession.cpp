@@ -72,19 +72,27 @@ bool KwinSession::start(int width, int height, QString* why) {
                               "mv $F/bus.part $F/bus\nexec sleep infinity\n")
                    .arg(m_folder),
                script) ||
-        !write(m_folder + QStringLiteral("/session.sh"),
-               QStringLiteral("F=%1\n"
-                              "export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE "
-                              "KDE_FULL_SESSION=true KWIN_COMPOSE=Q\n"
-                              // The desktop file, known before KWin asks for it.
-                              "kbuildsycoca5 > $F/sycoca.log 2>&1\n"
-                              "exec $F/kwin_wayland --virtual --no-lockscreen --xwayland "
-                              "--socket kwin-test-0 --width %2 --height %3 "
-                              "--exit-with-session $F/child.sh > $F/compositor.log 2>&1\n")
-                   .arg(m_folder)
-                   .arg(width)
-                   .arg(height),
-               script)) {
+        !write(
+            m_folder + QStringLiteral("/session.sh"),
+            QStringLiteral("F=%1\n"
+                           "export XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=KDE "
+                           "KDE_FULL_SESSION=true KWIN_COMPOSE=%4\n"
+                           "%5"
+                           // The desktop files, known before KWin asks for them.
+                           "kbuildsycoca5 > $F/sycoca.log 2>&1\n"
+                           "exec $F/kwin_wayland --virtual --no-lockscreen --xwayland "
+                           "--socket kwin-test-0 --width %2 --height %3 "
+                           "--exit-with-session $F/child.sh > $F/compositor.log 2>&1\n")
+                .arg(m_folder)
+                .arg(width)
+                .arg(height)
+                // OpenGL on llvmpipe: its screenshot interface needs it.
+                .arg(m_composeWithOpenGl ? QStringLiteral("O2") : QStringLiteral("Q"))
+                .arg(m_installedData.isEmpty()
+                         ? QString()
+                         : QStringLiteral("export XDG_DATA_DIRS=%1:/usr/local/share:/usr/share\n")
+                               .arg(m_installedData)),
+            script)) {
         *why = QStringLiteral("cannot prepare %1").arg(m_folder);
         return false;
     }

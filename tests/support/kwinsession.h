@@ -20,10 +20,14 @@ public:
     // Whether KWin and Xwayland are installed.
     static bool available();
 
+    // Before start(): KWin composites with OpenGL (on llvmpipe without a GPU), which its
+    // screenshot interface needs; software compositing otherwise.
+    void composeWithOpenGl(bool on) { m_composeWithOpenGl = on; }
     bool start(int width, int height, QString* why) override;
     void stop() override;
     QProcessEnvironment clientEnvironment() const override;
 
 private:
     SessionProcess m_kwin;
+    bool m_composeWithOpenGl = false;
 };

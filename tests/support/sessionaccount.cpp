@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cstdlib>
 #include <grp.h>
@@ -18,8 +19,27 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// Where enter() put the copies; empty before.
+// Where enter() put the copies and the installed build; empty before.
 QString g_copies;
+QString g_prefix;
+
+// Installs the build under folder/prefix, readable by every account.
+bool installForTheAccount(const QString& folder) {
+    const QString prefix = folder + QStringLiteral("/prefix");
+    QProcess install;
+    install.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    install.setStandardOutputFile(QProcess::nullDevice());
+    install.start(QStringLiteral(TAVRIO_CMAKE),
+                  {QStringLiteral("--install"), QStringLiteral(TAVRIO_BUILD_DIR),
+                   QStringLiteral("--prefix"), prefix});
+    if (!install.waitForFinished(120000) || install.exitCode() != 0)
+        return false;
+    if (QProcess::execute(QStringLiteral("chmod"),
+                          {QStringLiteral("-R"), QStringLiteral("a+rX"), prefix}) != 0)
+        return false;
+    g_prefix = prefix;
+    return true;
+}
 
 // The build's files the account runs, copied where it can: the program and the virtual input.
 bool copyForTheAccount(const QString& folder) {
@@ -75,6 +95,10 @@ bool enter(QString* why) {
         *why = QStringLiteral("cannot copy the build's files for the account");
         return false;
     }
+    if (!installForTheAccount(QString::fromLocal8Bit(folder))) {
+        *why = QStringLiteral("cannot install the build for the account");
+        return false;
+    }
     const pid_t child = fork();
     if (child < 0) {
         *why = QStringLiteral("cannot fork");
@@ -96,6 +120,10 @@ bool enter(QString* why) {
     if (qEnvironmentVariableIsSet("TAVRIO_SCREENSHOT_DIR"))
         qputenv("TAVRIO_SCREENSHOT_DIR", shots);
     return true;
+}
+
+QString installedPrefix() {
+    return g_prefix;
 }
 
 QString reachable(const QString& path) {

@@ -19,4 +19,9 @@ bool enter(QString* why);
 // the file itself.
 QString reachable(const QString& path);
 
+// The build as a package installs it (cmake --install), in a prefix of the account's folder that
+// the account can read, made by enter(): the program there is the installed binary that KWin and
+// our GNOME Shell extension serve. Empty where enter() did not make one.
+QString installedPrefix();
+
 } // namespace SessionAccount

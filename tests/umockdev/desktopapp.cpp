@@ -63,7 +63,7 @@ DesktopApp::~DesktopApp() {
 
 void DesktopApp::start(const DesktopSession& session, QByteArray* said,
                        const std::function<void()>& seen) {
-    QVERIFY(m_sandbox.prepare());
+    QVERIFY(m_installed.isEmpty() ? m_sandbox.prepare() : m_sandbox.prepareInstalled(m_installed));
     QProcessEnvironment env = m_sandbox.environment(session.xDisplay());
     // As a Wayland login starts it: the program chooses its platform itself.
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));

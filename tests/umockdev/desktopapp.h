@@ -51,6 +51,8 @@ public:
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
+    // Before start(): runs that installed binary where it is, instead of a copy of the build's.
+    void runInstalled(const QString& binary) { m_installed = binary; }
     // Starts the program in the session; its start-up windows come and go (seen() is called
     // while its window shows), and *said is what it wrote at start. Fails the current test when
     // it does not get that far.
@@ -82,5 +84,6 @@ private:
     std::unique_ptr<EvdevTestbed> m_bed;
     EvdevTestbed::Device m_receiver;
     AppSandbox m_sandbox;
+    QString m_installed;
     QProcess m_app;
 };

@@ -1,6 +1,10 @@
 #include "umockdev/desktopapptest.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QX11Info>
 #include <QtTest>
 
@@ -8,6 +12,8 @@
 
 #include "support/desktopsession.h"
 #include "support/impressdeck.h"
+#include "support/sessionprocess.h"
+#include "support/xtoplevels.h"
 
 #include <X11/Xlib.h>
 
@@ -17,6 +23,41 @@ constexpr int kWait = DesktopApp::kWait;
 const QColor& kShow = DesktopShow::kColour;
 const QColor kLaser(255, 22, 0);
 const QColor kRedPen(0xFF, 0x41, 0x41);
+
+// How a program starts as a native Wayland client of the session: without an X display to fall
+// back on.
+QProcessEnvironment nativeEnvironment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("gtk3"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    return env;
+}
+
+// Evince on a one-page PDF of the first slide's colour, as a native window of the session, in a
+// folder of its own; ends with the object.
+class NativeEvince {
+public:
+    bool start(QSize page, const QStringList& options = {}) {
+        const QString pdf = m_folder.filePath(QStringLiteral("page.pdf"));
+        if (!ImpressDeck::writePdf(pdf, QSizeF(page)))
+            return false;
+        QProcessEnvironment env = nativeEnvironment();
+        env.insert(QStringLiteral("HOME"), m_folder.path());
+        env.remove(QStringLiteral("LD_PRELOAD"));
+        env.remove(QStringLiteral("UMOCKDEV_DIR"));
+        m_evince.setProcessEnvironment(env);
+        m_evince.setLeadsGroup(true);
+        m_evince.start(QStringLiteral("evince"), options + QStringList{pdf});
+        return m_evince.waitForStarted();
+    }
+    ~NativeEvince() { m_evince.end(5000); }
+
+private:
+    QTemporaryDir m_folder;
+    SessionProcess m_evince;
+};
 
 } // namespace
 
@@ -78,6 +119,8 @@ void DesktopAppTest::initTestCase() {
     m_grabber = m_desktop.grabber();
     QVERIFY(m_grabber);
     m_app = std::make_unique<DesktopApp>();
+    if (!m_desktop.installedBinary.isEmpty())
+        m_app->runInstalled(m_desktop.installedBinary);
     m_shots = qEnvironmentVariable("TAVRIO_SCREENSHOT_DIR", QDir::temp().filePath("shots"));
     QVERIFY(QDir().mkpath(m_shots));
 
@@ -269,17 +312,36 @@ void DesktopAppTest::annotationDrawsAndTheScreenshotIsSaved() {
     QVERIFY2(shows(QPoint(500, 300), kShow), qPrintable(m_seen));
 }
 
+void DesktopAppTest::keyFourStartsAndEndsAnImpressShow_data() {
+    QTest::addColumn<bool>("native");
+    QTest::newRow("under Xwayland") << false;
+    QTest::newRow("native Wayland") << true;
+}
+
 // Key 4 long starts the slide show of the program in front with its own keys, and ends it
-// again once the show is what is in front.
+// again once the show is what is in front: under Xwayland, where the X window manager tells
+// of the show, and as a native window, whose show only the compositor knows of.
 void DesktopAppTest::keyFourStartsAndEndsAnImpressShow() {
-    if (!m_desktop.drivesImpress)
+    QFETCH(bool, native);
+    if (!m_desktop.drivesImpress || (native && !m_desktop.drivesNativePrograms))
         QSKIP("not tried on this desktop");
+
     if (ImpressDeck::office().isEmpty())
         QSKIP("LibreOffice Impress is not installed");
+    const QColor red = ImpressDeck::kFirst, blue = ImpressDeck::kSecond;
+    // The Impress of the row before has gone from the screen (GNOME Shell lets a closed window
+    // fade): its slide pane would pass for this one's.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QImage shown = screen();
+            return !ImpressDeck::showsSomewhere(shown, red) &&
+                   !ImpressDeck::showsSomewhere(shown, blue);
+        },
+        kWait));
     ImpressDeck deck;
     QVERIFY(deck.prepare());
-    QVERIFY(deck.start(QProcessEnvironment::systemEnvironment()));
-    const QColor red = ImpressDeck::kFirst, blue = ImpressDeck::kSecond;
+    QVERIFY(deck.start(native ? nativeEnvironment() : QProcessEnvironment::systemEnvironment()));
+    const QString row = native ? QStringLiteral("native-") : QString();
     const auto showing = [this](const QColor& slide) {
         return QTest::qWaitFor([&] { return ImpressDeck::shows(screen(), slide); }, kWait);
     };
@@ -290,13 +352,15 @@ void DesktopAppTest::keyFourStartsAndEndsAnImpressShow() {
     QVERIFY(m_session->send({"motion 300 450", QStringLiteral("button %1 1").arg(BTN_LEFT),
                              QStringLiteral("button %1 0").arg(BTN_LEFT)}));
     QTest::qWait(500);
+    saveScreen(row + QStringLiteral("impress-editor-before"));
 
     m_app->chord(PenChords::Key4Long);
     QVERIFY(showing(red));
-    saveScreen(QStringLiteral("impress-show"));
+    saveScreen(row + QStringLiteral("impress-show"));
     // The receiver's own Page Down reaches the show as any keyboard's.
     QVERIFY(m_session->send({QStringLiteral("tap %1").arg(KEY_PAGEDOWN)}));
     QVERIFY(showing(blue));
+    saveScreen(row + QStringLiteral("impress-show-turned"));
 
     m_app->chord(PenChords::Key4Long);
     QVERIFY(QTest::qWaitFor(
@@ -306,7 +370,133 @@ void DesktopAppTest::keyFourStartsAndEndsAnImpressShow() {
         },
         kWait));
     QVERIFY(ImpressDeck::showsSomewhere(screen(), blue)); // the editor, at the second slide
-    saveScreen(QStringLiteral("impress-editor"));
+    saveScreen(row + QStringLiteral("impress-editor"));
+}
+
+// Evince as a native window: Key 4 long sends Evince's own start key (F5; the common Shift+F5
+// does nothing there), so its presentation fills the screen; the next press ends it.
+void DesktopAppTest::keyFourStartsANativeEvinceWithItsOwnKey() {
+    if (!m_desktop.drivesNativePrograms)
+        QSKIP("not tried on this desktop");
+    if (QStandardPaths::findExecutable(QStringLiteral("evince")).isEmpty())
+        QSKIP("Evince is not installed");
+    // Whatever showed before (Impress) has gone.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return !ImpressDeck::showsSomewhere(screen(), ImpressDeck::kSecond); }, kWait));
+    NativeEvince evince;
+    QVERIFY(evince.start(QSize(m_width, m_height)));
+    const QColor red = ImpressDeck::kFirst;
+    QVERIFY(QTest::qWaitFor([&] { return ImpressDeck::showsSomewhere(screen(), red); }, kWait));
+    QVERIFY(!ImpressDeck::shows(screen(), red));
+    saveScreen(QStringLiteral("native-evince-window"));
+
+    m_app->chord(PenChords::Key4Long);
+    const bool presented =
+        QTest::qWaitFor([&] { return ImpressDeck::shows(screen(), red); }, kWait);
+    saveScreen(QStringLiteral("native-evince-presentation"));
+    QVERIFY(presented);
+    m_app->chord(PenChords::Key4Long);
+    QVERIFY(QTest::qWaitFor([&] { return !ImpressDeck::shows(screen(), red); }, kWait));
+    QVERIFY(ImpressDeck::showsSomewhere(screen(), red));
+}
+
+// With the pointer over a native window, whose motions the X server never hears of, Key 2 held
+// never shows the laser where X last saw the pointer: at once at the pointer where the
+// compositor tells where it is, else from the first motion the overlay hears.
+void DesktopAppTest::laserOpensAtThePointerOverANativeWindow() {
+    if (!m_desktop.drivesNativePrograms)
+        QSKIP("not tried on this desktop");
+    if (QStandardPaths::findExecutable(QStringLiteral("evince")).isEmpty())
+        QSKIP("Evince is not installed");
+    // The tool of the test before has gone, so that no X window but the show's hears motions.
+    const QSize whole(m_width, m_height);
+    QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::findOfProgram(QX11Info::display(), "tavrio",
+                                                        [&](QSize size) { return size == whole; }),
+                             kWait);
+    // X sees the pointer last over an X window of its own: the stale spot.
+    QPoint stale;
+    {
+        DesktopShow show;
+        QVERIFY(show.open());
+        QVERIFY(m_session->send({"motion 300 450"}));
+        QTRY_VERIFY_WITH_TIMEOUT((DesktopApp::pointer() - QPoint(300, 450)).manhattanLength() < 8,
+                                 kWait);
+        stale = DesktopApp::pointer();
+    }
+    NativeEvince evince;
+    // Its presentation covers the screen: the native window is under every point.
+    QVERIFY(evince.start(QSize(m_width, m_height), {QStringLiteral("--presentation")}));
+    QVERIFY(
+        QTest::qWaitFor([&] { return ImpressDeck::shows(screen(), ImpressDeck::kFirst); }, kWait));
+    const QPoint at(710, 210);
+    QVERIFY(m_session->send({QStringLiteral("motion %1 %2").arg(at.x()).arg(at.y())}));
+    QTest::qWait(300);
+    QCOMPARE(DesktopApp::pointer(), stale);
+
+    // The current tool is the laser: the test before picked it.
+    m_app->holdKeyTwo();
+    QVERIFY(m_app->showsFullScreen(QSize(m_width, m_height)));
+    QTest::qWait(500);
+    QImage shown = screen();
+    const bool atOnce = shown.pixelColor(at + QPoint(5, 5)) == kLaser;
+    QVERIFY(shown.pixelColor(stale) != kLaser);
+    if (!atOnce) {
+        QVERIFY2(m_desktop.pointerNeedsMotion, "the compositor told where the pointer is");
+        QVERIFY(m_session->send({QStringLiteral("rel 2 2")}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shown = screen();
+                return shown.pixelColor(at + QPoint(5, 5)) == kLaser;
+            },
+            kWait));
+    }
+    shown.save(QStringLiteral("%1/%2-laser-over-native.png").arg(m_shots, m_desktop.name));
+    QVERIFY(shown.pixelColor(stale) != kLaser);
+    m_app->letGoKeyTwo();
+    QVERIFY2(shows(at - QPoint(8, 8), ImpressDeck::kFirst), qPrintable(m_seen));
+}
+
+// The extension tells nothing to a program that is not the installed binary (this test is
+// not), while it serves the program.
+void DesktopAppTest::shellExtensionServesOnlyTheInstalledBinary() {
+    if (!m_desktop.shellExtension)
+        QSKIP("no extension of ours on this desktop");
+    for (const char* method : {"FocusedWindow", "Pointer"}) {
+        const QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("com.tavrio.Tavrio.Shell"), QStringLiteral("/com/tavrio/Tavrio/Shell"),
+            QStringLiteral("com.tavrio.Tavrio.Shell1"), QString::fromLatin1(method));
+        const QDBusMessage refused = QDBusConnection::sessionBus().call(ask, QDBus::Block, kWait);
+        QCOMPARE(refused.type(), QDBusMessage::ErrorMessage);
+        QCOMPARE(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    }
+}
+
+// With the extension, the program's pictures need no permission of the portal: with it taken
+// back, the screenshot still holds what was on the screen, and no question ever came.
+void DesktopAppTest::picturesNeedNoPortalWithTheShellExtension() {
+    if (!m_desktop.shellExtension)
+        QSKIP("no extension of ours on this desktop");
+    DesktopShow show;
+    QVERIFY(show.open());
+    // On the screen before the test's own eyes, the portal's, are taken back.
+    QVERIFY2(shows(QPoint(100, 200), kShow), qPrintable(m_seen));
+    QDBusMessage revoke = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"),
+        QStringLiteral("org.freedesktop.impl.portal.PermissionStore"),
+        QStringLiteral("SetPermission"));
+    revoke << QStringLiteral("screenshot") << true << QStringLiteral("screenshot") << QString()
+           << QStringList{QStringLiteral("no")};
+    QCOMPARE(QDBusConnection::sessionBus().call(revoke, QDBus::Block, kWait).type(),
+             QDBusMessage::ReplyMessage);
+    const int before = m_app->screenshots().size();
+    m_app->chord(PenChords::QButtonSingle);
+    QTRY_COMPARE_WITH_TIMEOUT(m_app->screenshots().size(), before + 1, kWait);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(shot.load(m_app->screenshots().last()), kWait);
+    QCOMPARE(shot.size(), QSize(m_width, m_height));
+    QCOMPARE(shot.pixelColor(QPoint(100, 200)), kShow);
+    QVERIFY(show.isActiveWindow());
 }
 
 void DesktopAppTest::endsCleanly() {

@@ -31,8 +31,17 @@ public:
         bool warpMovesThePointer = true;
         QString warpMovesThePointerNot;
         // Whether the pen's slide-show keys are tried on LibreOffice Impress there (where it is
-        // installed).
+        // installed), and on native Wayland programs (Impress, Evince).
         bool drivesImpress = false;
+        bool drivesNativePrograms = false;
+        // Whether the program learns where the pointer is over a native window only from the
+        // overlay's first motion, the compositor telling no one.
+        bool pointerNeedsMotion = true;
+        // The program to run: the installed binary, where the desktop serves only it; the
+        // build's own when empty.
+        QString installedBinary;
+        // Our GNOME Shell extension serves the program there.
+        bool shellExtension = false;
     };
     // A null session: the test is skipped, error says why. Else error says why the session did
     // not start, empty when it did.
@@ -42,10 +51,15 @@ private slots:
     void initTestCase();
     void cleanup();
     void heldKeyTwoShowsTheToolOverAShow();
+    void laserOpensAtThePointerOverANativeWindow();
     void spotlightShowsTheLiveScreen();
     void magnifierShowsAFrozenPicture();
     void annotationDrawsAndTheScreenshotIsSaved();
+    void keyFourStartsAndEndsAnImpressShow_data();
     void keyFourStartsAndEndsAnImpressShow();
+    void keyFourStartsANativeEvinceWithItsOwnKey();
+    void shellExtensionServesOnlyTheInstalledBinary();
+    void picturesNeedNoPortalWithTheShellExtension();
     void endsCleanly();
 
 private:

@@ -117,6 +117,24 @@ void EvdevTestbed::announce(const Device& device, const char* action) {
         umockdev_testbed_uevent(m_bed, syspath.toLatin1().constData(), action);
 }
 
+void EvdevTestbed::changeIds(const Device& device, quint16 vendor, quint16 product) {
+    const QByteArray usb = device.syspaths.first().toLatin1();
+    umockdev_testbed_set_attribute(m_bed, usb.constData(), "idVendor", hex(vendor, 4).constData());
+    umockdev_testbed_set_attribute(m_bed, usb.constData(), "idProduct",
+                                   hex(product, 4).constData());
+    umockdev_testbed_uevent(m_bed, usb.constData(), "change");
+    for (const Node& node : device.nodes)
+        umockdev_testbed_uevent(m_bed, node.syspath.constData(), "change");
+}
+
+void EvdevTestbed::replaceNode(const Node& node, const QByteArray& target) {
+    gchar* root = umockdev_testbed_get_root_dir(m_bed);
+    const QByteArray link = QByteArray(root) + node.devnode;
+    g_free(root);
+    if (::unlink(link.constData()) != 0 || ::symlink(target.constData(), link.constData()) != 0)
+        qWarning("cannot put %s in place of %s", target.constData(), node.devnode.constData());
+}
+
 void EvdevTestbed::write(const Node& node, const std::vector<input_event>& events) {
     const int fd = umockdev_testbed_get_dev_fd(m_bed, node.devnode.constData());
     const ssize_t bytes = ssize_t(events.size() * sizeof(input_event));

@@ -61,6 +61,13 @@ public:
     // Keys as the pen's receiver sends a chord: pressed in order, let go in reverse.
     void chord(const Node& node, const std::vector<int>& codes);
 
+    // Gives the device other ids, as sysfs shows them, and announces the change of it and its
+    // event nodes.
+    void changeIds(const Device& device, quint16 vendor, quint16 product);
+    // Puts target (a device such as /dev/zero, or a file) where the node was, for whoever opens
+    // the node from now on.
+    void replaceNode(const Node& node, const QByteArray& target);
+
     // What EVIOCGKEY answers for the node from now on: these keys held.
     void setHeld(const Node& node, const std::set<int>& codes);
     // Every ioctl request the node was sent, in order.

@@ -18,12 +18,14 @@
 #include "platform/csession.h"
 #include "app/ccapturestatus.h"
 #include "app/ctrayicon.h"
+#include "control/mainwindow.h"
 #include "device/usbwatcher.h"
 #include "input/ckeyboardhandler.h"
 #include "platform/ipc/cmessageport.h"
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
 #include "support/listenerthreads.h"
+#include "support/warningcounter.h"
 
 using ListenerKeys::keyText;
 using ListenerKeys::kSentinelMac;
@@ -57,6 +59,14 @@ public:
 
     QStringList beforeSentinel() const { return ListenerKeys::beforeSentinel(events); }
 };
+
+// The dispatcher and tool control as the program runs them, the tool held in sight.
+class HoldWindow : public MainWindow {
+public:
+    using MainWindow::toolHeld;
+};
+
+const std::vector<int> kChordKeys{KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT};
 
 // While it lives, this thread and the threads it starts may not override file access checks,
 // so that even root is refused a node of mode 0, as a user is refused the receiver's node
@@ -100,6 +110,10 @@ private slots:
     void droppedEventsResynchronise();
     void mouseNodeGivesNoMessage();
     void receiverComesAndGoes();
+    void onlyTheReceiverIsHeard_data();
+    void onlyTheReceiverIsHeard();
+    void heldToolEndsWithTheHold_data();
+    void heldToolEndsWithTheHold();
     void neverGrabs();
     void unreadableReceiver_data();
     void unreadableReceiver();
@@ -342,6 +356,104 @@ void TestListenerEvdev::receiverComesAndGoes() {
     QCOMPARE(m_bed->openCount(receiver.keys()), 1);
     handler.reset();
     QCOMPARE(m_bed->openCount(receiver.keys()) + m_bed->openCount(receiver.nodes[1]), 0);
+}
+
+void TestListenerEvdev::onlyTheReceiverIsHeard_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("its device takes another maker's ids") << "ids";
+    QTest::newRow("an endless source in the node's place") << "endless";
+    QTest::newRow("a plain file in the node's place") << "file";
+}
+
+// One of two receivers stops being one: it is no longer heard, and the other is heard as before
+// whatever stands in the first one's place.
+void TestListenerEvdev::onlyTheReceiverIsHeard() {
+    QFETCH(QString, change);
+    const EvdevTestbed::Device steady = m_bed->plugReceiver(3, 20);
+    const EvdevTestbed::Device changed = m_bed->plugReceiver(5, 40);
+    auto handler = start("identity");
+    Recorder recorder(*handler);
+    QVERIFY(opened(changed.keys()));
+    QTemporaryDir dir;
+    if (change == "ids") {
+        m_bed->changeIds(changed, kReceiverVendor ^ 0x1111, 1);
+        QVERIFY(opened(changed.keys(), 0));
+        m_bed->chord(changed.keys(), {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_K});
+    } else {
+        m_bed->announce(changed, "remove");
+        QVERIFY(opened(changed.keys(), 0));
+        QByteArray target = "/dev/zero";
+        if (change == "file") {
+            // A pen chord, as a node would give it.
+            target = QFile::encodeName(dir.filePath("node"));
+            QFile file(QFile::decodeName(target));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int code : {KEY_LEFTCTRL, KEY_K}) {
+                input_event events[2] = {};
+                events[0].type = EV_KEY;
+                events[0].code = __u16(code);
+                events[0].value = 1;
+                events[1].type = EV_SYN;
+                file.write(reinterpret_cast<const char*>(events), sizeof(events));
+            }
+        }
+        const WarningCounter flooded("more events than a receiver");
+        m_bed->replaceNode(changed.keys(), target);
+        m_bed->announce(changed, "add");
+        // Opened, and let go once it has given more than a receiver can.
+        if (change == "endless")
+            QTRY_VERIFY(flooded.count() > 0);
+    }
+    m_bed->chord(steady.keys(), {KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_Y});
+    QVERIFY(settle(recorder, steady.keys()));
+    QCOMPARE(recorder.beforeSentinel(),
+             QStringList({keyText(59, 1), keyText(56, 1), keyText(58, 1), keyText(16, 1),
+                          keyText(16, 0), keyText(58, 0), keyText(56, 0), keyText(59, 0)}));
+    QVERIFY(opened(changed.keys(), 0));
+}
+
+void TestListenerEvdev::heldToolEndsWithTheHold_data() {
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("receiver pulled out") << "pulled" << true;
+    QTest::newRow("the let-go lost in dropped events") << "lost" << true;
+    QTest::newRow("its device takes another maker's ids") << "ids" << true;
+    QTest::newRow("still held after dropped events") << "kept" << false;
+}
+
+// Key 2 held, and then its end never comes: the tool ends as soon as the receiver no longer
+// holds the chord, for whatever cause; not before.
+void TestListenerEvdev::heldToolEndsWithTheHold() {
+    QFETCH(QString, cause);
+    QFETCH(bool, ends);
+    const EvdevTestbed::Device receiver = m_bed->plugReceiver(3, 20);
+    const Node& node = receiver.keys();
+    auto handler = start("hold");
+    Recorder recorder(*handler);
+    HoldWindow window;
+    window.SetKeyboardClass(handler.get());
+    for (int code : kChordKeys)
+        m_bed->key(node, code, 1);
+    m_bed->key(node, KEY_G, 1);
+    QTRY_VERIFY(window.toolHeld);
+
+    if (cause == "pulled") {
+        m_bed->announce(receiver, "remove");
+    } else if (cause == "ids") {
+        m_bed->changeIds(receiver, kReceiverVendor ^ 0x1111, 1);
+    } else {
+        std::set<int> held(kChordKeys.begin(), kChordKeys.end());
+        held.insert(KEY_G);
+        m_bed->setHeld(node, cause == "kept" ? held : std::set<int>());
+        m_bed->send(node, EV_SYN, SYN_DROPPED, 0);
+        m_bed->send(node, EV_KEY, KEY_G, 0);
+        m_bed->send(node, EV_SYN, SYN_REPORT, 0);
+        QVERIFY(settle(recorder, node));
+    }
+    if (ends)
+        QTRY_VERIFY(!window.toolHeld);
+    else
+        QVERIFY(window.toolHeld);
 }
 
 // The receiver stays the desktop's: its nodes are read and asked for their keys, never grabbed.

@@ -283,6 +283,10 @@ void TestStopHandle::runtimeFolder_data() {
     QTest::newRow("not a folder") << "file"
                                   << ""
                                   << "temp";
+    // A private folder of the working folder: launches started elsewhere would not find it.
+    QTest::newRow("a relative path") << "relative"
+                                     << ""
+                                     << "temp";
     QTest::newRow("temporary candidate readable by others") << "unset"
                                                             << "0755"
                                                             << "cache";
@@ -307,8 +311,14 @@ void TestStopHandle::runtimeFolder() {
     QDir().mkpath(dir.filePath("tmp"));
 
     const QString runtime = dir.filePath("xdg");
+    const QString workingFolder = QDir::currentPath();
     if (xdg == "unset") {
         qunsetenv("XDG_RUNTIME_DIR");
+    } else if (xdg == "relative") {
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QDir().mkdir(runtime);
+        ::chmod(QFile::encodeName(runtime).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", "xdg");
     } else if (xdg == "link") {
         QDir().mkdir(dir.filePath("target"));
         ::chmod(QFile::encodeName(dir.filePath("target")).constData(), 0700);
@@ -335,6 +345,7 @@ void TestStopHandle::runtimeFolder() {
     }
 
     const QString found = CRuntimeDir::path();
+    QDir::setCurrent(workingFolder);
     qputenv("XDG_RUNTIME_DIR", savedXdg);
     savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
     savedCache.isNull() ? qunsetenv("XDG_CACHE_HOME") : qputenv("XDG_CACHE_HOME", savedCache);

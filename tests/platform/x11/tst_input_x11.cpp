@@ -282,6 +282,11 @@ private slots:
         XChangeProperty(wm, root, active, XA_WINDOW, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&shown), 1);
         XSync(wm, False);
+        // Named but not on the screen (a compositor may leave the property naming a window it
+        // hid while a native one has the keyboard): not in front.
+        QCOMPARE(in.activeWindow(), 0ul);
+        XMapWindow(wm, show);
+        XSync(wm, False);
         QCOMPARE(in.activeWindow(), show);
         QCOMPARE(in.fullScreen(show), FullScreen::No);
         QCOMPARE(in.fullScreen(0), FullScreen::No);

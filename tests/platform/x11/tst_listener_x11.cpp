@@ -1,4 +1,3 @@
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <future>
@@ -22,6 +21,7 @@
 #include "support/keyboardmessagetypes.h"
 #include "support/listenerkeys.h"
 #include "support/listenerthreads.h"
+#include "support/warningcounter.h"
 #include "support/xvfbserver.h"
 
 #include <grp.h>
@@ -77,31 +77,6 @@ private:
     }
 };
 
-// Counts the warnings that carry a text, from any thread, while it lives.
-class WarningCounter {
-public:
-    explicit WarningCounter(const QByteArray& text) {
-        s_text = text;
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&WarningCounter::handle);
-    }
-    ~WarningCounter() { qInstallMessageHandler(m_previous); }
-    WarningCounter(const WarningCounter&) = delete;
-    WarningCounter& operator=(const WarningCounter&) = delete;
-
-    int count() const { return s_count; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtWarningMsg && message.toUtf8().contains(s_text))
-            ++s_count;
-    }
-
-    static inline QByteArray s_text;
-    static inline std::atomic<int> s_count{0};
-    QtMessageHandler m_previous = nullptr;
-};
-
 bool portIsFree(const QByteArray& name) {
     CMessagePort port;
     port.Set(CMessagePort::CreateLocal(name));
@@ -123,6 +98,8 @@ private slots:
     void autoRepeatGivesOneDownPerPress();
     void modifierHeldAtStartReportsRealState();
     void burstArrivesCompleteAndInOrder();
+    void keyArrivesWhileTheKeyboardIsOnAWindowThatTakesNoKeys();
+    void keyFloodWhileBusyGivesWhatChanged();
 
     void pointerMotion_data();
     void pointerMotion();
@@ -248,6 +225,39 @@ void TestListenerX11::modifierHeldAtStartReportsRealState() {
     QCOMPARE(recorder.beforeSentinel(), QStringList({keyText(56, 0)}));
 }
 
+// The keyboard on a window of another program that selects no key events (a window manager's
+// own, a program that only listens to the pointer): no client is sent the key, and the pen's
+// press must still arrive at once, not when the receiver lets go or something else happens.
+void TestListenerX11::keyArrivesWhileTheKeyboardIsOnAWindowThatTakesNoKeys() {
+    // The keyboard goes back to the root however the test ends.
+    struct DeafWindow {
+        Display* display;
+        Window window =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
+        explicit DeafWindow(Display* d)
+            : display(d) {
+            XMapWindow(display, window);
+            XSync(display, False);
+            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            XSync(display, False);
+        }
+        ~DeafWindow() {
+            XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+            XDestroyWindow(display, window);
+            XSync(display, False);
+        }
+    } deaf(m_display);
+    for (int round = 0; round < 3; ++round) {
+        m_recorder->events.clear();
+        key(38, true);
+        const bool pressed =
+            QTest::qWaitFor([&] { return m_recorder->events.contains(keyText(0, 1)); }, kTimeoutMs);
+        key(38, false);
+        QVERIFY2(pressed, qPrintable(QStringLiteral("round %1").arg(round)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_recorder->events.contains(keyText(0, 0)), kTimeoutMs);
+    }
+}
+
 void TestListenerX11::burstArrivesCompleteAndInOrder() {
     const int keys[] = {38, 39, 40, 42, 29, 31, 46, 44, 45, 58, 112, 117, 50, 37, 64, 56, 59};
     const int macs[] = {0, 1, 2, 5, 16, 34, 37, 38, 40, 46, 116, 121, 56, 59, 58, 11, 43};
@@ -270,6 +280,47 @@ void TestListenerX11::burstArrivesCompleteAndInOrder() {
     QCOMPARE(m_recorder->beforeSentinel().size(), expected.size());
     QCOMPARE(m_recorder->beforeSentinel(), expected);
     QVERIFY(m_recorder->allOnGuiThread);
+}
+
+// The GUI thread takes nothing while thousands of keys go in, as when it is busy or the program
+// was stopped: it is then told what changed instead of every event, so it is not kept replaying
+// them, and the keys held meanwhile are reported held.
+void TestListenerX11::keyFloodWhileBusyGivesWhatChanged() {
+    QVERIFY(settle(*m_recorder));
+    m_recorder->events.clear();
+    constexpr int kZ = 52, kControl = 37, kG = 42;
+    constexpr int kTaps = 3000;
+    for (int i = 1; i <= kTaps; ++i) {
+        XTestFakeKeyEvent(m_display, kZ, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, kZ, False, CurrentTime);
+        if (i == kTaps / 2) {
+            XTestFakeKeyEvent(m_display, kControl, True, CurrentTime);
+            XTestFakeKeyEvent(m_display, kG, True, CurrentTime);
+        }
+        // The server drops recorded events for a client hundreds behind; the listener is
+        // given the time to keep up, while the GUI thread still takes nothing.
+        if (i % 50 == 0) {
+            XSync(m_display, False);
+            QThread::msleep(5);
+        }
+    }
+    XSync(m_display, False);
+    QTRY_VERIFY2(m_recorder->events.contains(keyText(59, 1)) &&
+                     m_recorder->events.contains(keyText(5, 1)),
+                 qPrintable(m_recorder->events.mid(m_recorder->events.size() - 4).join(' ')));
+    QVERIFY(settle(*m_recorder));
+    const QStringList events = m_recorder->beforeSentinel();
+    QVERIFY2(events.size() <=
+                 CKeyboardListenerX11::kKeysInFlight + CKeyboardListenerX11::kKeyTakenBatch,
+             qPrintable(QString::number(events.size())));
+    // Z, let go at the end, is let go as often as it went down.
+    QCOMPARE(events.count(keyText(6, 0)), events.count(keyText(6, 1)));
+
+    m_recorder->events.clear();
+    key(kG, false);
+    key(kControl, false);
+    QVERIFY(settle(*m_recorder));
+    QCOMPARE(m_recorder->beforeSentinel(), QStringList({keyText(5, 0), keyText(59, 0)}));
 }
 
 void TestListenerX11::pointerMotion_data() {
