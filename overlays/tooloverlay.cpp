@@ -191,8 +191,11 @@ QRect ToolOverlay::advanceFrame() {
 }
 
 void ToolOverlay::runFrame() {
-    if (motionFilter)
+    if (motionFilter) {
+        m_asking = true;
         motionFilter->rearm();
+        m_asking = false;
+    }
     updateArea(advanceFrame());
 }
 
@@ -263,8 +266,11 @@ void ToolOverlay::timerEvent(QTimerEvent* event) {
 
 void ToolOverlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (motionFilter)
+    if (motionFilter) {
+        m_asking = true;
         motionFilter->selectSparingly();
+        m_asking = false;
+    }
 }
 
 void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
@@ -273,10 +279,9 @@ void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ToolOverlay::heard(int x, int y) {
-    // The position asked for as the window shows may be on another monitor, which it does not
-    // hear.
-    if (!m_hearsPointer && isVisible() &&
-        logicalToDevice(monitorLayout(), screen).contains(QPoint(x, y)))
+    // A position the filter asked for comes whether or not the window's events come: another
+    // program may hold the pointer (an open menu), or it may be on another monitor.
+    if (!m_asking && isVisible())
         setHearing(true);
     emit pointerMoved(x, y);
 }

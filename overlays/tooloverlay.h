@@ -156,4 +156,7 @@ private:
     std::unique_ptr<IMotionFilter> motionFilter;
     std::unique_ptr<QAbstractNativeEventFilter> keepAbove;
     bool m_hearsPointer = false;
+    // While the filter asks the server where the pointer is: what it reports then is not heard
+    // through the window.
+    bool m_asking = false;
 };

@@ -2,11 +2,11 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 #include "support/appsandbox.h"
 #include "support/fakeshow.h"
+#include "support/sessionprocess.h"
 #include "support/xkeys.h"
 #include "support/xscreen.h"
 #include "support/xtestapplication.h"
@@ -53,7 +53,6 @@ private slots:
 
 private:
     void startProgram(const QByteArray& settings);
-    void stopProgram();
     bool overlayShown();
     // Whether the notices are gone: the show's colour in the middle of the screen.
     bool middleIsTheShow() { return pixel(QPoint(640, 360)) == kShowColour; }
@@ -63,12 +62,15 @@ private:
 
     std::unique_ptr<XWindowManager> m_wm;
     std::unique_ptr<AppSandbox> m_sandbox;
-    QProcess m_app;
+    SessionProcess m_app;
     QString m_name;
 };
 
 void TestWindowManagersX11::cleanup() {
-    stopProgram();
+    m_app.end(kWait);
+    // A row that failed while it held the pointer.
+    XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
     m_wm.reset();
 }
 
@@ -86,14 +88,6 @@ void TestWindowManagersX11::startProgram(const QByteArray& settings) {
     };
     QTRY_VERIFY_WITH_TIMEOUT(bannerShown(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!bannerShown(), kWait);
-}
-
-void TestWindowManagersX11::stopProgram() {
-    if (m_app.state() == QProcess::NotRunning)
-        return;
-    kill(pid_t(m_app.processId()), SIGTERM);
-    if (!m_app.waitForFinished(kWait))
-        m_app.kill();
 }
 
 bool TestWindowManagersX11::overlayShown() {
@@ -171,7 +165,7 @@ void TestWindowManagersX11::overlaysStayAboveTheShow() {
     // the Q Button's long press set to it).
     for (const bool board : {false, true}) {
         if (board) {
-            stopProgram();
+            m_app.end(kWait);
             startProgram("<bRidoDraworBlack>0</bRidoDraworBlack>");
             if (QTest::currentTestFailed())
                 return;
@@ -216,6 +210,28 @@ void TestWindowManagersX11::overlaysStayAboveTheShow() {
     QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
     QVERIFY(show.fullScreen());
     QVERIFY(show.active());
+
+    // The show's menu open, which holds the pointer (here a grab of the test's own): the dot
+    // still follows the pointer over the frozen slide.
+    movePointer(at);
+    QCOMPARE(XGrabPointer(display, DefaultRootWindow(display), False,
+                          ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                          GrabModeAsync, None, None, CurrentTime),
+             GrabSuccess);
+    XSync(display, False);
+    XKeys::hold(display, PenChords::Key2LongStart);
+    QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(at), kLaser, kWait);
+    const QPoint moved = at + QPoint(300, 150);
+    movePointer(moved);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(moved), kLaser, kWait);
+    QCOMPARE(pixel(at), kShowColour);
+    save(QStringLiteral("laser-under-menu"));
+    XKeys::release(display, PenChords::Key2LongStart);
+    XKeys::chord(display, PenChords::Key2LongEnd);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
+    XUngrabPointer(display, CurrentTime);
+    XSync(display, False);
 }
 
 int main(int argc, char** argv) {
