@@ -4,12 +4,12 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 #include "app/cqtsetup.h"
 #include "support/appsandbox.h"
 #include "support/fakeshow.h"
+#include "support/sessionprocess.h"
 #include "support/xkeys.h"
 #include "support/xorgdummyserver.h"
 #include "support/xscreen.h"
@@ -60,7 +60,6 @@ private slots:
 
 private:
     void startProgram(const QStringList& environment);
-    void stopProgram();
     // The program's viewable window over exactly that area (root coordinates).
     bool programWindowAt(const QRect& area);
     bool programWindowCentredOn(const QRect& area, QSize size);
@@ -74,7 +73,7 @@ private:
 
     XWindowManager m_wm;
     std::unique_ptr<AppSandbox> m_sandbox;
-    QProcess m_app;
+    SessionProcess m_app;
     QString m_shots;
     QString m_row;
 };
@@ -93,7 +92,7 @@ void TestMonitorsX11::initTestCase() {
 }
 
 void TestMonitorsX11::cleanup() {
-    stopProgram();
+    m_app.end(kWait);
 }
 
 void TestMonitorsX11::startProgram(const QStringList& environment) {
@@ -117,14 +116,6 @@ void TestMonitorsX11::startProgram(const QStringList& environment) {
     };
     QTRY_VERIFY_WITH_TIMEOUT(bannerShown(), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!bannerShown(), kWait);
-}
-
-void TestMonitorsX11::stopProgram() {
-    if (m_app.state() == QProcess::NotRunning)
-        return;
-    kill(pid_t(m_app.processId()), SIGTERM);
-    if (!m_app.waitForFinished(kWait))
-        m_app.kill();
 }
 
 bool TestMonitorsX11::programWindowAt(const QRect& area) {

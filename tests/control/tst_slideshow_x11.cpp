@@ -1,11 +1,11 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 #include "support/appsandbox.h"
 #include "support/fakeshow.h"
+#include "support/sessionprocess.h"
 #include "support/xkeys.h"
 #include "support/xtoplevels.h"
 #include "support/xtestapplication.h"
@@ -44,11 +44,10 @@ private slots:
 
 private:
     void startProgram(const QByteArray& settings);
-    void stopProgram();
 
     XWindowManager m_wm;
     std::unique_ptr<AppSandbox> m_sandbox;
-    QProcess m_app;
+    SessionProcess m_app;
     QByteArray m_settings;
 };
 
@@ -58,13 +57,13 @@ void TestSlideShowX11::initTestCase() {
 }
 
 void TestSlideShowX11::cleanupTestCase() {
-    stopProgram();
+    m_app.end(kWait);
 }
 
 void TestSlideShowX11::startProgram(const QByteArray& settings) {
     if (m_app.state() == QProcess::Running && settings == m_settings)
         return;
-    stopProgram();
+    m_app.end(kWait);
     m_settings = settings;
     m_sandbox = std::make_unique<AppSandbox>();
     QVERIFY(m_sandbox->prepare(settings));
@@ -76,14 +75,6 @@ void TestSlideShowX11::startProgram(const QByteArray& settings) {
     // everything and taking nothing.
     QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, QSize(999, 650)), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(999, 650)), kWait);
-}
-
-void TestSlideShowX11::stopProgram() {
-    if (m_app.state() == QProcess::NotRunning)
-        return;
-    kill(pid_t(m_app.processId()), SIGTERM);
-    if (!m_app.waitForFinished(kWait))
-        m_app.kill();
 }
 
 void TestSlideShowX11::showKeyFollowsTheScreen_data() {

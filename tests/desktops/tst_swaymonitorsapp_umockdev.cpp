@@ -72,25 +72,17 @@ void TestSwayMonitorsApp::cleanupTestCase() {
 
 bool TestSwayMonitorsApp::shows(QPoint at, const QColor& colour, bool equal) {
     const QRect output = kFirst;
-    return QTest::qWaitFor(
-        [&] {
-            QImage picture;
-            bool answered = false;
-            m_grabber->grab(output, nullptr, [&](const QImage& p) {
-                picture = p;
-                answered = true;
-            });
-            (void)QTest::qWaitFor([&] { return answered; }, kScreenGrabTimeoutMs * 2);
-            const QColor seen =
-                picture.isNull() ? QColor() : picture.pixelColor(at - output.topLeft());
-            m_seen =
-                QStringLiteral("at %1,%2: %3, expected %4%5")
-                    .arg(at.x())
-                    .arg(at.y())
-                    .arg(seen.name(), equal ? QString() : QStringLiteral("not "), colour.name());
-            return (seen == colour) == equal;
-        },
-        kWait);
+    const auto look = [&] {
+        QImage picture;
+        bool answered = false;
+        m_grabber->grab(output, nullptr, [&](const QImage& p) {
+            picture = p;
+            answered = true;
+        });
+        (void)QTest::qWaitFor([&] { return answered; }, kScreenGrabTimeoutMs * 2);
+        return picture.isNull() ? QColor() : picture.pixelColor(at - output.topLeft());
+    };
+    return DesktopApp::showsWithin(look, at, colour, equal, &m_seen);
 }
 
 bool TestSwayMonitorsApp::programWindowAt(const QRect& area) {
