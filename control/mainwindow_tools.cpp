@@ -459,11 +459,11 @@ void MainWindow::wantPointerMotion(bool on) {
         keyboardHandler->setMouseMotionWanted(on);
 }
 
-// One path for the pointer: an overlay under it takes it from its own events, and the
-// listener's motions, which would bring each motion a second time over two more threads, are
-// wanted only while a tool is held and no overlay of it hears the pointer (the mouse, an overlay
-// waiting for its picture or just shown, the pointer on a monitor without one, another program
-// holding the pointer).
+// One path for the pointer: an overlay that shows brings it itself, and the listener's motions,
+// which would bring each motion a second time over two more threads, are wanted only while a
+// tool is held and no overlay of it does (the mouse, an overlay waiting for its picture; where
+// the display server cannot be asked, also one just shown, the pointer on a monitor without one
+// or held by another program).
 void MainWindow::followPointer() {
     bool heard = false;
     for (ToolOverlay* overlay : currentToolOverlays())

@@ -63,6 +63,7 @@ void ToolOverlay::showOverLiveScreen() {
 
 void ToolOverlay::awaitPointer() {
     pointerAwaited = true;
+    pointerMayBeStale = true;
 }
 
 void ToolOverlay::SetMouseMove(int x, int y) {
@@ -193,7 +194,13 @@ QRect ToolOverlay::advanceFrame() {
 void ToolOverlay::runFrame() {
     if (motionFilter) {
         m_asking = true;
-        motionFilter->rearm();
+        // Until motions come through the window, the server is asked each frame: another
+        // program may hold the pointer, and the key listener's motions are not wanted while
+        // the window shows (a program stopped meanwhile would find them all waiting).
+        if (m_motionsCome || !asksEachFrame())
+            motionFilter->rearm();
+        else
+            motionFilter->reportPointer();
         m_asking = false;
     }
     updateArea(advanceFrame());
@@ -271,6 +278,9 @@ void ToolOverlay::showEvent(QShowEvent* event) {
         motionFilter->selectSparingly();
         m_asking = false;
     }
+    // It brings the pointer from now on, asking each frame until motions come.
+    if (asksEachFrame())
+        setHearing(true);
 }
 
 void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
@@ -281,13 +291,17 @@ void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
 void ToolOverlay::heard(int x, int y) {
     // A position the filter asked for comes whether or not the window's events come: another
     // program may hold the pointer (an open menu), or it may be on another monitor.
-    if (!m_asking && isVisible())
+    if (!m_asking && isVisible()) {
+        m_motionsCome = true;
         setHearing(true);
+    }
     emit pointerMoved(x, y);
 }
 
 void ToolOverlay::leaveEvent(QEvent*) {
-    setHearing(false);
+    m_motionsCome = false;
+    if (!asksEachFrame())
+        setHearing(false);
     // The toolkit's pointer is what is awaited: a leave (or an enter it makes up on showing)
     // says nothing new.
     if (pointerAwaited)
@@ -297,6 +311,7 @@ void ToolOverlay::leaveEvent(QEvent*) {
 }
 
 void ToolOverlay::hideEvent(QHideEvent* event) {
+    m_motionsCome = false;
     setHearing(false);
     QWidget::hideEvent(event);
 }

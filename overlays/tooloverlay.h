@@ -54,9 +54,10 @@ public:
     bool exitIsRequested() const { return exitRequested; }
     // Made, and not yet shown for want of its frozen picture.
     bool waitsForPicture() const { return !background && !overLiveScreen; }
-    // Whether the window's own pointer events bring the motions now: it shows, and the pointer
-    // has moved over it since (or a grab of its own brings them from elsewhere). Until then, and
-    // while another program holds the pointer (an open menu), they come from elsewhere.
+    // Whether the window brings the pointer's motions itself now: it shows and asks the display
+    // server where the pointer is each frame until its own motions come, which it then follows
+    // (a motion filter, where the server's pointer is not stale); else it shows and the pointer
+    // has moved over it since. Until then they come from elsewhere.
     bool hearsPointer() const { return m_hearsPointer; }
     const QPixmap& layerPixmap() const { return *layer; }
     QRect screenGeometry() const { return screen; }
@@ -144,11 +145,15 @@ private:
     // A motion came through the window (x, y in device pixels), or the pointer left it.
     void heard(int x, int y);
     void setHearing(bool hears);
+    bool asksEachFrame() const { return motionFilter && !pointerMayBeStale; }
 
     QVector<int> lastInputs;
     QRect lastArea;
     bool layerCurrent = false;
     bool pointerAwaited = false;
+    // Set with awaitPointer(): the display server's pointer, which the motion filter asks for, may
+    // be as stale as the toolkit's.
+    bool pointerMayBeStale = false;
     CFramePacer framePacer{[this] {
         runFrame();
     }};
@@ -159,4 +164,6 @@ private:
     // While the filter asks the server where the pointer is: what it reports then is not heard
     // through the window.
     bool m_asking = false;
+    // Motions have come through the window since it showed or the pointer left it.
+    bool m_motionsCome = false;
 };

@@ -19,6 +19,10 @@ public:
     // Once per frame: asks where the pointer is now and reports it, which lets the next motion
     // come. Nothing when no motion came since the last call.
     virtual void rearm() = 0;
+    // Asks where the pointer is now and reports it, whether or not a motion came: while none
+    // comes through the window, which may be because another program holds the pointer (an
+    // open menu).
+    virtual void reportPointer() = 0;
 };
 
 // What the overlays and notices need of the display server that shows them, and how the session

@@ -37,6 +37,7 @@ public:
     // After a hint: asks the server where the pointer is now, reports it, and so lets the
     // server send the next hint. Nothing when no hint came since the last call.
     void rearm() override;
+    void reportPointer() override;
 
     // The root position a motion event of window reports; false for any other event.
     static bool motionOf(const unsigned char* event, int inputOpcode, unsigned window, int* x,
