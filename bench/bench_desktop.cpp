@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
         if (!desktop.start())
             return 1;
         desktop.measureIdleMemory();
-        if (wanted("tools"))
+        if (wanted("tools")) {
+            desktop.measureToolOpening(&table);
             desktop.measureTools(&table);
+        }
         if (wanted("annotation"))
             desktop.measureAnnotation(&table);
         desktop.measureMemoryAfter(&table);

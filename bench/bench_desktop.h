@@ -71,6 +71,7 @@ public:
 
     // The measures, each adding its figures to the table; names carry the screen size.
     void measureTools(std::vector<Figure>* table);
+    void measureToolOpening(std::vector<Figure>* table);
     void measureAnnotation(std::vector<Figure>* table);
     void measureQuickHolds(std::vector<Figure>* table);
     // bench_desktop_flood.cpp: private memory before, during and after floods of keys and of
@@ -98,6 +99,13 @@ private:
     bool waitFor(const std::function<bool()>& condition, int timeoutMs);
     void pause(int ms);
 
+    // The time from send() to the first paint of the program at probe (away from the grey
+    // desktop): when the damage that painted it reached us, or when a picture first showed it,
+    // whichever came first; none in 10 s. poll, where given, runs before each look, with the
+    // time since send().
+    std::optional<double> firstPaint(QPoint probe, const std::function<void()>& send,
+                                     const std::function<void(Clock::duration)>& poll = {});
+    static std::string latencyFigure(const std::vector<double>& latencies, const char* what);
     // Key presses and releases, with motions between them when asked, as fast as the server
     // takes them for ms, from a connection of their own; sent counts them at the end.
     std::thread startFlood(int ms, bool withMotions, std::atomic<long>* sent);

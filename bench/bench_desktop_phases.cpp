@@ -128,6 +128,69 @@ void BenchDesktop::measureTools(std::vector<Figure>* table) {
     }
 }
 
+std::optional<double> BenchDesktop::firstPaint(QPoint probe, const std::function<void()>& send,
+                                               const std::function<void(Clock::duration)>& poll) {
+    const auto probed = [&] {
+        return grab(QRect(probe, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF;
+    };
+    const Clock::time_point sent = Clock::now();
+    send();
+    Clock::time_point seen = sent;
+    bool painted = false;
+    while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
+        if (poll)
+            poll(Clock::now() - sent);
+        painted = probed() != kGrey;
+        seen = Clock::now();
+        if (!painted)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (!painted)
+        return std::nullopt;
+    for (const Damage& d : damageBetween(sent, seen)) {
+        if (d.area.contains(probe)) {
+            seen = std::min(seen, d.received);
+            break;
+        }
+    }
+    return ms(seen - sent);
+}
+
+std::string BenchDesktop::latencyFigure(const std::vector<double>& latencies, const char* what) {
+    return latencies.empty() ? std::string("never painted")
+                             : format("median %.0f ms, best %.0f, worst %.0f (%.0f ",
+                                      percentile(latencies, 0.5), percentile(latencies, 0.0),
+                                      percentile(latencies, 1.0), double(latencies.size())) +
+                                   what + ")";
+}
+
+void BenchDesktop::measureToolOpening(std::vector<Figure>* table) {
+    // The laser dot at a pointer away from the notices in the middle.
+    const QPoint probe(m_screen.width() / 4 + 37, m_screen.height() / 4 + 23);
+    while (m_tool != 1) {
+        nextTool();
+        pause(150);
+    }
+    waitQuiet();
+    movePointer(probe);
+    const int opens = m_short ? 2 : 20;
+    std::vector<double> latencies;
+    for (int i = 0; i < opens && programRuns(); ++i) {
+        if (const std::optional<double> latency = firstPaint(probe, [&] { holdTool(); }))
+            latencies.push_back(*latency);
+        releaseTool();
+        waitFor(
+            [&] {
+                return fullScreenWindows(m_display) == 0 &&
+                       (grab(QRect(probe, QSize(1, 1))).pixel(0, 0) & 0xFFFFFF) == kGrey;
+            },
+            10000);
+        pause(m_short ? 200 : 500);
+    }
+    table->push_back(
+        {sizeName() + " Key 2 held -> laser dot painted", latencyFigure(latencies, "holds")});
+}
+
 void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     // The exit button of the annotation's bar, right of the middle, near the bottom edge: what
     // shows that the overlay has painted over the frozen picture, which looks like the screen.
@@ -138,36 +201,25 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
     const auto closed = [&] {
         return probed() == kGrey && fullScreenWindows(m_display) == 0;
     };
-    // M chord to the first paint of the bar: when the damage that painted it reached us, or
-    // when a picture first showed it, whichever came first. The receiver holds the chord for
-    // holdMs before it lets go.
-    const auto open = [&](int holdMs = 0) -> std::optional<double> {
-        const Clock::time_point sent = Clock::now();
-        XKeys::hold(m_display, PenChords::QButtonLong);
-        bool held = true;
-        Clock::time_point seen = sent;
-        bool painted = false;
-        while (!painted && Clock::now() - sent < std::chrono::seconds(10)) {
-            if (held && Clock::now() - sent >= std::chrono::milliseconds(holdMs)) {
-                XKeys::release(m_display, PenChords::QButtonLong);
-                held = false;
-            }
-            painted = probed() != kGrey;
-            seen = Clock::now();
-            if (!painted)
-                std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
+    // M chord to the first paint of the bar. The receiver holds the chord for holdMs before it
+    // lets go.
+    const auto open = [&](int holdMs = 0) {
+        bool held = false;
+        const std::optional<double> latency = firstPaint(
+            probe,
+            [&] {
+                XKeys::hold(m_display, PenChords::QButtonLong);
+                held = true;
+            },
+            [&](Clock::duration since) {
+                if (held && since >= std::chrono::milliseconds(holdMs)) {
+                    XKeys::release(m_display, PenChords::QButtonLong);
+                    held = false;
+                }
+            });
         if (held)
             XKeys::release(m_display, PenChords::QButtonLong);
-        if (!painted)
-            return std::nullopt;
-        for (const Damage& d : damageBetween(sent, seen)) {
-            if (d.area.contains(probe)) {
-                seen = std::min(seen, d.received);
-                break;
-            }
-        }
-        return ms(seen - sent);
+        return latency;
     };
 
     waitQuiet();
@@ -185,11 +237,7 @@ void BenchDesktop::measureAnnotation(std::vector<Figure>* table) {
         }
         const std::string held = holdMs == 0 ? std::string() : format(", held %.0f ms", holdMs);
         table->push_back({sizeName() + " M chord" + held + " -> annotation painted",
-                          latencies.empty()
-                              ? std::string("never painted")
-                              : format("median %.0f ms, best %.0f, worst %.0f (%.0f opens)",
-                                       percentile(latencies, 0.5), percentile(latencies, 0.0),
-                                       percentile(latencies, 1.0), double(latencies.size()))});
+                          latencyFigure(latencies, "opens")});
         if (m_short)
             break;
     }

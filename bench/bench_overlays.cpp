@@ -24,7 +24,10 @@
 #include "overlays/spolight2.h"
 #include "settings/orvotoolxmlclass.h"
 #include "bench/percentile.h"
+#include "platform/x11/cx11screengrabber.h"
 #include "support/xvfbserver.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -235,6 +238,52 @@ void measureOpening(int rounds) {
                 percentile(called, 0.5), percentile(exposed, 0.5), percentile(exposed, 1.0));
 }
 
+// Two monitors side by side, each of that size: how long the tool waits for its picture when it
+// opens on one and when the pointer takes it to the other, with one picture per monitor (the
+// second taken as the pointer gets there) against one picture of the whole desktop at the press,
+// cut per monitor. Through shared memory, as the program takes them.
+void measureMonitorPictures(QSize monitor, int rounds) {
+    XvfbServer xvfb;
+    if (!xvfb.start(2 * monitor.width(), monitor.height())) {
+        std::printf("pictures of two %dx%d monitors: no X server\n", monitor.width(),
+                    monitor.height());
+        return;
+    }
+    Display* display = XOpenDisplay(qPrintable(xvfb.displayName()));
+    if (!display)
+        return;
+    {
+        CX11ScreenGrabber grabber(display);
+        const QRect first(QPoint(0, 0), monitor);
+        const QRect second(QPoint(monitor.width(), 0), monitor);
+        const QRect desktop = first | second;
+        std::vector<double> one, whole, cut;
+        for (int i = 0; i < rounds; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            const QPixmap own = QPixmap::fromImage(grabber.grabShared(first));
+            one.push_back(clock.nsecsElapsed() / 1e6);
+            clock.start();
+            const QImage all = grabber.grabShared(desktop);
+            const QPixmap opening = QPixmap::fromImage(all.copy(first));
+            whole.push_back(clock.nsecsElapsed() / 1e6);
+            clock.start();
+            const QPixmap crossing = QPixmap::fromImage(all.copy(second));
+            cut.push_back(clock.nsecsElapsed() / 1e6);
+            if (own.isNull() || opening.isNull() || crossing.isNull()) {
+                std::printf("pictures of two %dx%d monitors: no shared memory\n", monitor.width(),
+                            monitor.height());
+                break;
+            }
+        }
+        std::printf("pictures of two %dx%d monitors (median ms): one per monitor: opening %.1f, "
+                    "crossing %.1f; the desktop cut per monitor: opening %.1f, crossing %.1f\n",
+                    monitor.width(), monitor.height(), percentile(one, 0.5), percentile(one, 0.5),
+                    percentile(whole, 0.5), percentile(cut, 0.5));
+    }
+    XCloseDisplay(display);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -274,5 +323,7 @@ int main(int argc, char** argv) {
         }
     }
     measureOpening(shortMode ? 3 : 20);
+    for (const QSize size : {QSize(1920, 1080), QSize(3840, 2160)})
+        measureMonitorPictures(size, shortMode ? 3 : 20);
     return mismatches ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "control/windowgeometry.h"
 #include "input/ckeyboardhandler.h"
 #include "overlays/promptwindow.h"
+#include "overlays/screengeometry.h"
 #include "platform/csession.h"
 #include "settings/orvotoolxmlclass.h"
 #include "ui_mainwindow.h"
@@ -45,6 +46,10 @@ MainWindow::MainWindow(QWidget* parent)
     // The keyboard starts on the main page, so the first Tab already moves inside it.
     showPage(Page::Main);
 
+    // Notices show on the monitor of the slide show, where the audience looks.
+    NoticeWindow::setPlacement([window = QPointer<MainWindow>(this)] {
+        return window ? window->noticeMonitor() : QRect();
+    });
     startupBanner = new PromptWindow;
     startupBanner->setText(tr("Tavrio Setting"));
     startupBanner->setMode(0);
@@ -251,6 +256,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     } else if (id == pptTimerId) {
         killTimer(id);
         pptTimerId = -1;
+        closeDrawingsForShowKey();
         syntheticInput.SetPPTFullScreen();
     } else if (id == pageReleaseTimerId) {
         killTimer(id);

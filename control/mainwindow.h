@@ -2,13 +2,17 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QVariant>
+#include <QVector>
 
 #include "control/ccolorscale.h"
 #include "input/csyntheticinput.h"
@@ -191,13 +195,17 @@ public slots:
     void RecvWindowMessage(int msg);
 
 protected:
-    // The pointer as tool control passes it on: at least 4 points inside the screen.
-    static QPoint clampToScreen(QPoint p, const QRect& screen);
     // A picture in the screen's device pixels as the overlays show it over area (logical).
     static QPixmap frozenPicture(const QImage& devicePixels, const QRect& area);
-    // Asks the session's grabber for a picture of the primary screen, in device pixels; done
-    // gets it from the event loop, null when none came.
-    void requestScreenPicture(std::function<void(const QImage&)> done);
+    // Asks the session's grabber for a picture of a monitor (its logical area), in device
+    // pixels; done gets it from the event loop, null when none came.
+    void requestScreenPicture(const QRect& monitor, std::function<void(const QImage&)> done);
+    // The monitor the tools, the drawing boards and the screenshot work on: the one under the
+    // pointer.
+    virtual QRect toolMonitor();
+    // The monitor the notices show on: the slide show's, when one shows; empty for the one
+    // under the pointer.
+    QRect noticeMonitor();
     IScreenGrabber& grabber();
     // The tool notice says that no picture came.
     void showGrabFailed();
@@ -209,6 +217,13 @@ protected:
     QPointer<LightPen> laserWindow;
     QPointer<Spolight2> spotlightWindow;
     QPointer<Magnifie> magnifierWindow;
+    // The tool's overlays on the monitors other than its own, fed the same pointer: where the
+    // spotlight veils every monitor, and where the compositor blends the laser and the
+    // spotlight over the live screen, as the X server hears the pointer only over windows of X
+    // programs (in a Wayland session).
+    QList<QPointer<ToolOverlay>> toolCompanions;
+    // The pictures of the monitors the tool held now has been on, each frozen once.
+    QVector<QPair<QRect, std::shared_ptr<QPixmap>>> holdPictures;
     // The latest grab; each overlay also keeps a share of the picture it shows until it is gone.
     std::shared_ptr<QPixmap> screenImage;
     std::unique_ptr<IScreenGrabber> screenGrabber = std::make_unique<CNullScreenGrabber>();
@@ -223,11 +238,23 @@ private:
     void overlayOpening();
     void overlayClosed();
     bool ownOverlayOpen() const;
-    // The common steps of opening a tool overlay.
-    template <typename Overlay> Overlay* openToolOverlay();
+    // The common steps of opening a tool overlay over a monitor.
+    template <typename Overlay> Overlay* openToolOverlay(const QRect& area);
+    // The frozen picture of a monitor for the hold: the one it already has, else a new one;
+    // null when none came.
+    using HoldPictureDone = std::function<void(const std::shared_ptr<QPixmap>&)>;
+    void holdPicture(const QRect& monitor, HoldPictureDone done);
+    // The pointer went to another monitor: the current tool goes with it.
+    void followToMonitor(const QRect& monitor);
+    void takeOverFrom(ToolOverlay* left, QPointer<ToolOverlay>& arrived);
+    template <typename Overlay> void openCompanions(const QRect& own);
+    void keepOpenCompanions();
     // Puts a new overlay's tool at the pointer where the toolkit's may be stale: at once where
     // the session tells where it is, else at the overlay's first motion.
     void placeAtPointer(ToolOverlay* overlay);
+    // Where the session's pointer is, logical pixels, where the toolkit's may be stale; none
+    // where it is not, or the session does not tell.
+    std::optional<QPoint> sessionPointerPosition();
     // Gives the memory freed with a closed overlay back to the system, once none is open.
     void handBackMemory();
     // An overlay that never showed is let go at once; the next hold opens a new one.
@@ -237,18 +264,21 @@ private:
     // Motions reach tool control only while a tool is held.
     void wantPointerMotion(bool on);
     void followPointer();
-    // The pointer at (x, y) in X root coordinates while a tool is held: kept inside the
-    // screen, and fed to the current tool's overlay.
-    void toolPointerMoved(int x, int y);
+    // The pointer at (x, y) in X root coordinates (device pixels) while a tool is held: kept
+    // inside the monitors, and fed to the current tool's overlays.
+    void toolPointerAt(int x, int y);
     // The overlay of the current tool, when it has one and it is enabled.
     void openCurrentTool();
     // The open overlay of the current tool, null for the mouse or when none is open.
     ToolOverlay* currentToolOverlay() const;
+    // That one and the veils that go with it.
+    QList<ToolOverlay*> currentToolOverlays() const;
 
     // ---- Drawing overlays and screenshot ----
 public:
-    // Saves the whole primary screen at its native resolution into the day's folder, once the
-    // grabber has answered; false when it could not be saved.
+    // Saves the monitor under the pointer (every monitor in one picture, where the setting says
+    // so) at its native resolution into the day's folder, once the grabber has answered; false
+    // when it could not be saved.
     bool FullScreenShot();
     // The same for a shot taken at `when`, which names both the folder and the file.
     bool FullScreenShot(const QDateTime& when);
@@ -274,10 +304,19 @@ protected:
 
     // The Q Button's long press: closes the open board, or opens the chosen one.
     void drawingBoardPress();
+    // The picture a screenshot saves, as the setting chooses it.
+    void requestScreenshot(std::function<void(const QImage&)> done);
+
+    // Key 4 long while drawing: the boards close first, so that the slide-show key reaches the
+    // show, in the same press.
+    void closeDrawingsForShowKey();
 
 private:
     // Shows form, built while its picture was taken, over image, which it takes.
     void openAnnotation(PizhuForm* form, QPixmap* image);
+    // A drawing overlay is about to open, or has closed: the keyboard's way back to the show.
+    void drawingOpening();
+    void drawingClosed();
     // Forgets the annotation (1) or the blackboard (0) once it has closed itself.
     void drawingOverlayClosed(int msg);
 

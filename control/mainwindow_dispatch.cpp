@@ -1,5 +1,7 @@
 #include "control/mainwindow.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -268,8 +270,10 @@ void MainWindow::overlayClosed() {
 }
 
 bool MainWindow::ownOverlayOpen() const {
+    const bool companions = std::any_of(toolCompanions.begin(), toolCompanions.end(),
+                                        [](const auto& companion) { return !companion.isNull(); });
     return !annotationForm.isNull() || !blackboardForm.isNull() || !laserWindow.isNull() ||
-           !spotlightWindow.isNull() || !magnifierWindow.isNull();
+           !spotlightWindow.isNull() || !magnifierWindow.isNull() || companions;
 }
 
 // An overlay still open keeps the keyboard; the show gets it once the last one has gone.

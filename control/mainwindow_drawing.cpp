@@ -7,6 +7,7 @@
 #include "overlays/pizhuform.h"
 #include "overlays/promptwindow2.h"
 #include "overlays/screengeometry.h"
+#include "platform/ioverlaywindows.h"
 #include "settings/orvotoolxmlclass.h"
 
 void MainWindow::ClickButton() {
@@ -18,18 +19,18 @@ void MainWindow::ClickButton() {
             // Still waiting for its picture: never shown, so nothing to close.
             annotationForm->deleteLater();
         annotationForm = nullptr;
-        overlayClosed();
+        drawingClosed();
         return;
     }
     if (annotationForm)
         return;
-    overlayOpening();
+    drawingOpening();
     annotationOpen = true;
-    const QRect area = primaryScreenGeometry();
+    const QRect area = toolMonitor();
     // Asked for first: the form is built while the server writes the picture, and shown over it
     // once it has come; without a picture it goes unshown.
     auto form = std::make_shared<QPointer<PizhuForm>>();
-    requestScreenPicture([this, area, form](const QImage& picture) {
+    requestScreenPicture(area, [this, area, form](const QImage& picture) {
         PizhuForm* waiting = *form;
         if (!waiting || waiting != annotationForm || waiting->isVisible())
             return;
@@ -39,12 +40,12 @@ void MainWindow::ClickButton() {
             delete waiting;
             showGrabFailed();
             // As after any close: a refocus called off by the opening is due again.
-            overlayClosed();
+            drawingClosed();
             return;
         }
         openAnnotation(waiting, new QPixmap(frozenPicture(picture, area)));
     });
-    *form = new PizhuForm(nullptr, *overlayWindows);
+    *form = new PizhuForm(nullptr, *overlayWindows, area);
     annotationForm = *form;
     annotationForm->prepareWindow(area);
 }
@@ -54,9 +55,7 @@ void MainWindow::openAnnotation(PizhuForm* form, QPixmap* image) {
     form->Setbackground(image);
     connect(form, &PizhuForm::signalPizhukWindow, this, &MainWindow::RecvWindowMessage);
     connect(form, &QObject::destroyed, this, &MainWindow::handBackMemory);
-    form->showFullScreen();
-    // Without a window manager a full-screen request alone leaves the window at its own size.
-    form->setGeometry(primaryScreenGeometry());
+    form->showOverMonitor();
     form->colorNotice->setCurcolor(0);
     form->colorNotice->delayShow();
 }
@@ -67,14 +66,14 @@ void MainWindow::ClickBlackButton() {
         if (blackboardForm)
             blackboardForm->close();
         blackboardForm = nullptr;
-        overlayClosed();
+        drawingClosed();
         return;
     }
     if (blackboardForm)
         return;
-    overlayOpening();
+    drawingOpening();
     blackboardOpen = true;
-    auto* form = new blackBoardform(nullptr, *overlayWindows);
+    auto* form = new blackBoardform(nullptr, *overlayWindows, toolMonitor());
     blackboardForm = form;
     form->colorNotice->showWithTransperent();
     form->Setbackground2();
@@ -82,7 +81,35 @@ void MainWindow::ClickBlackButton() {
     connect(form, &QObject::destroyed, this, &MainWindow::handBackMemory);
     form->colorNotice->setCurcolor(0);
     form->colorNotice->showWithTimer();
-    form->setGeometry(primaryScreenGeometry());
+}
+
+// Where the drawing overlays take the keyboard with grabs of their own, the window in front
+// keeps it all along and needs nothing back; where the window manager activates them, it does.
+void MainWindow::drawingOpening() {
+    if (!overlayWindows->drawingsGrabInput())
+        overlayOpening();
+}
+
+void MainWindow::drawingClosed() {
+    if (!overlayWindows->drawingsGrabInput())
+        overlayClosed();
+}
+
+void MainWindow::closeDrawingsForShowKey() {
+    if (!annotationOpen && !blackboardOpen)
+        return;
+    if (annotationOpen)
+        ClickButton();
+    if (blackboardOpen)
+        ClickBlackButton();
+    // The keyboard is with the show again before its key goes out: handed back at once where
+    // the window manager had given it to the board.
+    if (refocusTimerId != -1) {
+        killTimer(refocusTimerId);
+        refocusTimerId = -1;
+        runRefocusSequence();
+    }
+    overlayWindows->sync();
 }
 
 void MainWindow::drawingBoardPress() {
@@ -120,6 +147,7 @@ void MainWindow::eraserPress() {
 }
 
 void MainWindow::drawingOverlayClosed(int msg) {
+    // Closed by its own button or Escape.
     if (msg == OverlayClosed::Blackboard) {
         blackboardOpen = false;
         blackboardForm = nullptr;

@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+#include "overlays/noticewindow.h"
 #include "settings/cnewfile.h"
 #include "settings/cregularfile.h"
+#include "settings/orvotoolxmlclass.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ int enterFolder(int parent, const QByteArray& name) {
 // The notice comes after the grab: a picture never holds our notices.
 void MainWindow::screenshotPress() {
     const QDateTime when = QDateTime::currentDateTime();
-    requestScreenPicture([this, when](const QImage& picture) {
+    requestScreenshot([this, when](const QImage& picture) {
         // At the screen's own pixel size: twice the logical size on a double-density screen.
         const QString file =
             picture.isNull() ? QString()
@@ -75,6 +77,15 @@ void MainWindow::screenshotPress() {
     });
 }
 
+void MainWindow::requestScreenshot(std::function<void(const QImage&)> done) {
+    if (OrvoToolXmlClass::ScreenshotAllScreens != 1) {
+        requestScreenPicture(toolMonitor(), std::move(done));
+        return;
+    }
+    NoticeWindow::hideAllBeforeGrab(*overlayWindows);
+    grabber().grabDesktop(this, std::move(done));
+}
+
 bool MainWindow::FullScreenShot() {
     return FullScreenShot(QDateTime::currentDateTime());
 }
@@ -83,7 +94,7 @@ bool MainWindow::FullScreenShot(const QDateTime& when) {
     // Every grabber answers once, in bounded time, from the event loop.
     QImage picture;
     QEventLoop answered;
-    requestScreenPicture([&](const QImage& image) {
+    requestScreenshot([&](const QImage& image) {
         picture = image;
         answered.quit();
     });

@@ -94,6 +94,8 @@ void MainWindow::openCurrentTool() {
 void MainWindow::toolClosePress() {
     toolHeld = false;
     wantPointerMotion(false);
+    // The next hold freezes the monitors afresh; the overlays still closing keep their share.
+    holdPictures.clear();
     emit signalExitWindow();
 }
 
@@ -151,10 +153,51 @@ IScreenGrabber& MainWindow::grabber() {
     return *screenGrabber;
 }
 
-void MainWindow::requestScreenPicture(std::function<void(const QImage&)> done) {
+void MainWindow::requestScreenPicture(const QRect& monitor,
+                                      std::function<void(const QImage&)> done) {
     // Our notices never appear in a picture, whoever takes it.
     NoticeWindow::hideAllBeforeGrab(*overlayWindows);
-    grabber().grab(primaryScreenGeometry(), this, std::move(done));
+    grabber().grab(monitor, this, std::move(done));
+}
+
+QRect MainWindow::toolMonitor() {
+    // The toolkit's pointer may be stale where the session knows better.
+    if (const std::optional<QPoint> at = sessionPointerPosition()) {
+        const MonitorLayout monitors = monitorLayout();
+        return monitors.at(std::max(0, monitorAtLogical(monitors, *at))).logical;
+    }
+    return monitorUnderPointer();
+}
+
+QRect MainWindow::noticeMonitor() {
+    IWindowFacts& windows = syntheticInput.windowFacts();
+    const QRect show = windows.slideShowArea(windows.activeWindow());
+    if (show.isEmpty())
+        return QRect();
+    const MonitorLayout monitors = monitorLayout();
+    return monitors.at(std::max(0, monitorAtDevice(monitors, show.center()))).logical;
+}
+
+void MainWindow::holdPicture(const QRect& monitor, HoldPictureDone done) {
+    // Each monitor is frozen once per hold: going back to one shows it as it was frozen, not
+    // a picture taken while the screen there may still show the overlay just gone from it.
+    for (const auto& [area, picture] : holdPictures) {
+        if (area == monitor) {
+            QTimer::singleShot(0, this,
+                               [done = std::move(done), picture = picture] { done(picture); });
+            return;
+        }
+    }
+    requestScreenPicture(monitor, [this, monitor, done = std::move(done)](const QImage& image) {
+        if (image.isNull()) {
+            done(nullptr);
+            return;
+        }
+        auto picture = std::make_shared<QPixmap>(frozenPicture(image, monitor));
+        if (toolHeld)
+            holdPictures.append({monitor, picture});
+        done(picture);
+    });
 }
 
 void MainWindow::showGrabFailed() {
@@ -162,19 +205,19 @@ void MainWindow::showGrabFailed() {
     toolNotice->showWithTimer();
 }
 
-template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
-    auto* overlay = new Overlay(nullptr, primaryScreenGeometry(), *overlayWindows);
+template <typename Overlay> Overlay* MainWindow::openToolOverlay(const QRect& area) {
+    auto* overlay = new Overlay(nullptr, area, *overlayWindows);
     connect(this, &MainWindow::signalExitWindow, overlay, &Overlay::ExitWindow);
     connect(overlay, &Overlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
-    connect(overlay, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerMoved);
+    connect(overlay, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerAt);
+    connect(overlay, &ToolOverlay::hearingChanged, this, &MainWindow::followPointer);
     connect(overlay, &QObject::destroyed, this, [this] {
         // From the event loop: while the overlay is being destroyed the guarded pointers
         // still name it.
         QTimer::singleShot(0, this, [this] { followPointer(); });
         handBackMemory();
     });
-    overlay->setGeometry(primaryScreenGeometry());
-    const QRect area = primaryScreenGeometry();
+    overlay->setGeometry(area);
     // Where the compositor blends it over the live screen, a tool that shows no pixels of the
     // screen itself needs no picture and shows at once. Nor could it take one afterwards: a
     // picture taken while it shows holds its own veil or dot.
@@ -187,11 +230,12 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
     }
     // Shown over the frozen picture once it has come; a hold that ended meanwhile, or a grab
     // that brought nothing, leaves it unshown.
-    requestScreenPicture([this, area, guard = QPointer<Overlay>(overlay)](const QImage& image) {
+    holdPicture(area, [this, area, guard = QPointer<Overlay>(overlay)](
+                          const std::shared_ptr<QPixmap>& picture) {
         if (!guard)
             return;
-        if (image.isNull() || guard->exitIsRequested()) {
-            if (image.isNull())
+        if (!picture || guard->exitIsRequested()) {
+            if (!picture)
                 showGrabFailed();
             forgetOverlay(guard);
             guard->deleteLater();
@@ -200,7 +244,7 @@ template <typename Overlay> Overlay* MainWindow::openToolOverlay() {
                 overlayClosed();
             return;
         }
-        screenImage = std::make_shared<QPixmap>(frozenPicture(image, area));
+        screenImage = picture;
         // The picture goes with the last overlay showing it, not at the next grab: a frozen 4K
         // screen is 33 MB.
         connect(guard.data(), &QObject::destroyed, this, [this, picture = screenImage] {
@@ -220,11 +264,18 @@ void MainWindow::placeAtPointer(ToolOverlay* overlay) {
     if (!pointerMayBeStale)
         return;
     overlay->awaitPointer();
-    if (const std::optional<QPoint> at =
-            sessionPointer ? sessionPointer->position() : std::nullopt) {
-        const QPoint c = clampToScreen(*at, primaryScreenGeometry());
+    if (const std::optional<QPoint> at = sessionPointerPosition()) {
+        const MonitorLayout monitors = monitorLayout();
+        const QPoint kept = clampToMonitors(monitors, logicalToDevice(monitors, *at), kEdgeMargin);
+        const QPoint c = deviceToLogical(monitors, kept);
         overlay->SetMouseMove(c.x(), c.y());
     }
+}
+
+std::optional<QPoint> MainWindow::sessionPointerPosition() {
+    if (!pointerMayBeStale || !sessionPointer)
+        return std::nullopt;
+    return sessionPointer->position();
 }
 
 // One overlay per tool: a hold that starts while the tool's overlay is still on screen, waiting
@@ -238,22 +289,110 @@ bool MainWindow::keepOpenOverlay(ToolOverlay* overlay) {
 }
 
 void MainWindow::ClickLightPenButton() {
-    if (keepOpenOverlay(laserWindow))
+    if (keepOpenOverlay(laserWindow)) {
+        keepOpenCompanions();
         return;
-    laserWindow = openToolOverlay<LightPen>();
-    laserWindow->setWindowFlags(laserWindow->windowFlags() | Qt::WindowStaysOnTopHint);
+    }
+    const QRect monitor = toolMonitor();
+    laserWindow = openToolOverlay<LightPen>(monitor);
+    toolCompanions.clear();
+    if (overlayWindows->toolsSeeThrough())
+        openCompanions<LightPen>(monitor);
 }
 
 void MainWindow::ClickSpolightButton() {
-    if (keepOpenOverlay(spotlightWindow))
+    if (keepOpenOverlay(spotlightWindow)) {
+        keepOpenCompanions();
         return;
-    spotlightWindow = openToolOverlay<Spolight2>();
+    }
+    const QRect monitor = toolMonitor();
+    spotlightWindow = openToolOverlay<Spolight2>(monitor);
+    toolCompanions.clear();
+    const bool veilAll = OrvoToolXmlClass::SportLightAllScreens == 1;
+    if (!veilAll && !overlayWindows->toolsSeeThrough())
+        return;
+    openCompanions<Spolight2>(monitor);
+    // Over the live screen they are there to hear the pointer: unveiled, unless every monitor
+    // is to be.
+    for (ToolOverlay* companion : currentToolOverlays()) {
+        if (companion != spotlightWindow)
+            static_cast<Spolight2*>(companion)->setVeiled(veilAll);
+    }
+}
+
+template <typename Overlay> void MainWindow::openCompanions(const QRect& own) {
+    // Their closes say nothing: the tool's own overlay tells of the tool's.
+    for (const Monitor& other : monitorLayout()) {
+        if (other.logical == own)
+            continue;
+        Overlay* companion = openToolOverlay<Overlay>(other.logical);
+        disconnect(companion, &ToolOverlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+        toolCompanions << companion;
+    }
+}
+
+void MainWindow::keepOpenCompanions() {
+    for (ToolOverlay* companion : toolCompanions)
+        keepOpenOverlay(companion);
 }
 
 void MainWindow::ClickMagnifierButton() {
     if (keepOpenOverlay(magnifierWindow))
         return;
-    magnifierWindow = openToolOverlay<Magnifie>();
+    magnifierWindow = openToolOverlay<Magnifie>(toolMonitor());
+}
+
+void MainWindow::followToMonitor(const QRect& monitor) {
+    ToolOverlay* left = currentToolOverlay();
+    if (!left)
+        return;
+    for (QPointer<ToolOverlay>& companion : toolCompanions) {
+        if (companion && companion->screenGeometry() == monitor) {
+            takeOverFrom(left, companion);
+            return;
+        }
+    }
+    // Not an exit: the overlay goes at once, without its close guard and without a word, and
+    // the tool opens over the monitor the pointer went to.
+    forgetOverlay(left);
+    disconnect(this, &MainWindow::signalExitWindow, left, &ToolOverlay::ExitWindow);
+    disconnect(left, &ToolOverlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+    disconnect(left, &ToolOverlay::pointerMoved, this, &MainWindow::toolPointerAt);
+    disconnect(left, &ToolOverlay::hearingChanged, this, nullptr);
+    left->hide();
+    left->deleteLater();
+    switch (currentTool) {
+    case ToolLaser:
+        laserWindow = openToolOverlay<LightPen>(monitor);
+        break;
+    case ToolSpotlight:
+        spotlightWindow = openToolOverlay<Spolight2>(monitor);
+        break;
+    case ToolMagnifier:
+        magnifierWindow = openToolOverlay<Magnifie>(monitor);
+        break;
+    default:
+        break;
+    }
+    followPointer();
+}
+
+// The companion on the monitor the pointer went to becomes the tool's own overlay, and the one it
+// left a companion: the spotlight's veil goes with it where only its own monitor is veiled.
+void MainWindow::takeOverFrom(ToolOverlay* left, QPointer<ToolOverlay>& arrived) {
+    ToolOverlay* own = arrived;
+    disconnect(left, &ToolOverlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+    connect(own, &ToolOverlay::singalExitWindow, this, &MainWindow::RecvWindowMessage);
+    arrived = left;
+    if (currentTool == ToolLaser) {
+        laserWindow = qobject_cast<LightPen*>(own);
+    } else if (currentTool == ToolSpotlight) {
+        spotlightWindow = qobject_cast<Spolight2*>(own);
+        if (OrvoToolXmlClass::SportLightAllScreens != 1) {
+            static_cast<Spolight2*>(left)->setVeiled(false);
+            spotlightWindow->setVeiled(true);
+        }
+    }
 }
 
 void MainWindow::handBackMemory() {
@@ -284,6 +423,7 @@ void MainWindow::forgetOverlay(ToolOverlay* overlay) {
         spotlightWindow = nullptr;
     if (magnifierWindow == overlay)
         magnifierWindow = nullptr;
+    toolCompanions.removeAll(QPointer<ToolOverlay>(overlay));
 }
 
 void MainWindow::RecvWindowMessage(int msg) {
@@ -306,14 +446,10 @@ void MainWindow::RecvWindowMessage(int msg) {
     default:
         return;
     }
-    // The drawing overlays take the keyboard everywhere.
-    if (drawing || overlayWindows->toolsTakeKeyboard())
+    if (drawing)
+        drawingClosed();
+    else if (overlayWindows->toolsTakeKeyboard())
         overlayClosed();
-}
-
-QPoint MainWindow::clampToScreen(QPoint p, const QRect& screen) {
-    return QPoint(std::clamp(p.x(), screen.x() + kEdgeMargin, screen.right() + 1 - kEdgeMargin),
-                  std::clamp(p.y(), screen.y() + kEdgeMargin, screen.bottom() + 1 - kEdgeMargin));
 }
 
 // Motions reach tool control only while a tool is held: the rest of the time the listener does
@@ -323,31 +459,40 @@ void MainWindow::wantPointerMotion(bool on) {
         keyboardHandler->setMouseMotionWanted(on);
 }
 
-// One path for the pointer: an overlay up takes it from its own events, and the listener's
-// motions, which would bring each motion a second time over two more threads, are wanted only
-// while a tool is held with no overlay (the mouse, kept inside the screen).
+// One path for the pointer: an overlay that shows brings it itself, and the listener's motions,
+// which would bring each motion a second time over two more threads, are wanted only while a
+// tool is held and no overlay of it does (the mouse, an overlay waiting for its picture; where
+// the display server cannot be asked, also one just shown, the pointer on a monitor without one
+// or held by another program).
 void MainWindow::followPointer() {
-    wantPointerMotion(toolHeld && !currentToolOverlay());
+    bool heard = false;
+    for (ToolOverlay* overlay : currentToolOverlays())
+        heard = heard || overlay->hearsPointer();
+    wantPointerMotion(toolHeld && !heard);
 }
 
 void MainWindow::RecvGlobaleMouseMessage(int MouseAction, int x, int y) {
     if (MouseAction != 5)
         return;
-    // The listener speaks the X server's pixels; tool control works in the windows' own.
-    const QPoint p = primaryDeviceToLogical(QPoint(x, y));
-    toolPointerMoved(p.x(), p.y());
+    toolPointerAt(x, y);
 }
 
-void MainWindow::toolPointerMoved(int x, int y) {
+void MainWindow::toolPointerAt(int x, int y) {
     if (!toolHeld)
         return;
-    const QPoint c = clampToScreen(QPoint(x, y), primaryScreenGeometry());
-    if (c != QPoint(x, y)) {
-        const QPoint device = primaryLogicalToDevice(c);
-        syntheticInput.SetMouseMove(device.x(), device.y());
-    }
-    if (ToolOverlay* overlay = currentToolOverlay())
-        overlay->SetMouseMove(c.x(), c.y());
+    const MonitorLayout monitors = monitorLayout();
+    const QPoint device(x, y);
+    const QPoint kept = clampToMonitors(monitors, device, kEdgeMargin);
+    if (kept != device)
+        syntheticInput.SetMouseMove(kept.x(), kept.y());
+    // The overlays work in the windows' own pixels, at the monitor's scale.
+    const int at = monitorAtDevice(monitors, kept);
+    const QPoint p = deviceToLogical(monitors, kept);
+    ToolOverlay* overlay = currentToolOverlay();
+    if (overlay && at >= 0 && overlay->screenGeometry() != monitors[at].logical)
+        followToMonitor(monitors[at].logical);
+    for (ToolOverlay* shown : currentToolOverlays())
+        shown->SetMouseMove(p.x(), p.y());
 }
 
 ToolOverlay* MainWindow::currentToolOverlay() const {
@@ -361,4 +506,18 @@ ToolOverlay* MainWindow::currentToolOverlay() const {
     default:
         return nullptr;
     }
+}
+
+QList<ToolOverlay*> MainWindow::currentToolOverlays() const {
+    QList<ToolOverlay*> overlays;
+    ToolOverlay* own = currentToolOverlay();
+    if (!own)
+        return overlays;
+    overlays << own;
+    // The companions of the tool held now: those of another tool are on their way out.
+    for (ToolOverlay* companion : toolCompanions) {
+        if (companion && companion->metaObject() == own->metaObject())
+            overlays << companion;
+    }
+    return overlays;
 }

@@ -3,14 +3,15 @@
 #include "overlays/overlayclosed.h"
 #include "ui_blackboardform.h"
 
-blackBoardform::blackBoardform(QWidget* parent, const IOverlayWindows& windows)
-    : DrawingOverlay(OverlayClosed::Blackboard, parent, windows)
+blackBoardform::blackBoardform(QWidget* parent, const IOverlayWindows& windows,
+                               const QRect& monitor)
+    : DrawingOverlay(OverlayClosed::Blackboard, parent, windows, monitor)
     , ui(new Ui::blackBoardform) {
     ui->setupUi(this);
     // The notice is a window of its own here, still deleted with the board.
     setUpWidgets(ui->label, ui->pushButton_pen, ui->pushButton_eraser, ui->pushButton, false);
     setAttribute(Qt::WA_MouseTracking);
-    showFullScreen();
+    showOverMonitor();
     setAttribute(Qt::WA_DeleteOnClose);
 }
 

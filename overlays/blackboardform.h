@@ -6,13 +6,14 @@ namespace Ui {
 class blackBoardform;
 }
 
-// The blackboard: drawing on a plain dark board. It shows itself full screen on construction;
+// The blackboard: drawing on a plain dark board. It shows itself over its monitor on construction;
 // the exit button reports 0.
 class blackBoardform : public DrawingOverlay {
     Q_OBJECT
 public:
     explicit blackBoardform(QWidget* parent = nullptr,
-                            const IOverlayWindows& windows = CNullOverlayWindows::shared());
+                            const IOverlayWindows& windows = CNullOverlayWindows::shared(),
+                            const QRect& monitor = QRect());
     ~blackBoardform() override;
 
     // The board colour as the window's background.

@@ -2,17 +2,19 @@
 
 #include <QBackingStore>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "overlays/promptwindow2.h"
+#include "overlays/screengeometry.h"
+#include "platform/ioverlaywindows.h"
 
 namespace {
 
@@ -36,10 +38,12 @@ int buttonsLeft(QSize screen) {
 
 } // namespace
 
-DrawingOverlay::DrawingOverlay(int exitCode, QWidget* parent, const IOverlayWindows& windows)
+DrawingOverlay::DrawingOverlay(int exitCode, QWidget* parent, const IOverlayWindows& windows,
+                               const QRect& monitor)
     : QWidget(parent)
     , m_exitCode(exitCode)
-    , m_overlayWindows(&windows) {}
+    , m_overlayWindows(&windows)
+    , m_monitor(monitor.isEmpty() ? primaryScreenGeometry() : monitor) {}
 
 DrawingOverlay::~DrawingOverlay() {
     delete drawLayer;
@@ -100,9 +104,11 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
     m_penButton = penButton;
     m_eraserButton = eraserButton;
     m_exitButton = exitButton;
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   m_overlayWindows->drawingOverlayFlags());
+    m_keepAbove = m_overlayWindows->keepAbove(this);
 
-    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QSize screen = m_monitor.size();
     label->setGeometry(captionRect(screen));
     label->setFont(captionFont(label->text()));
     QPalette captionPalette = label->palette();
@@ -126,6 +132,7 @@ void DrawingOverlay::setUpWidgets(QLabel* label, QPushButton* penButton, QPushBu
     drawPenCursor();
     drawEraserCursor();
     colorNotice = new promptwindow2(noticeParented ? this : nullptr, *m_overlayWindows);
+    colorNotice->showOn(m_monitor);
     setMyCursor(penMode);
 }
 
@@ -151,6 +158,19 @@ void DrawingOverlay::prepareWindow(const QRect& geometry) {
         painter.fillRect(all, Qt::black);
     }
     store->endPaint();
+}
+
+void DrawingOverlay::showOverMonitor() {
+    setGeometry(m_monitor);
+    // Out of the window manager's hands a window is shown where it is put; a managed one is
+    // made full screen on the monitor it is on, which without a window manager leaves it at
+    // its own size.
+    if (windowFlags().testFlag(Qt::X11BypassWindowManagerHint)) {
+        show();
+    } else {
+        showFullScreen();
+        setGeometry(m_monitor);
+    }
 }
 
 void DrawingOverlay::setPenInit() {
@@ -311,12 +331,59 @@ void DrawingOverlay::paintEvent(QPaintEvent* event) {
     }
 }
 
-// Taking strokes back waits for the stroke in hand to end, as the colour key does.
+// Taking strokes back waits for the stroke in hand to end, as the colour key does. Escape leaves
+// as the exit button does: with the keyboard held, it reaches nothing else.
 void DrawingOverlay::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        leave();
+        return;
+    }
     const auto action = CStrokeHistory::actionFor(event->key(), event->modifiers());
     if (action == CStrokeHistory::Action::None || isDrawing) {
         QWidget::keyPressEvent(event);
         return;
     }
     update(history.perform(action, ensureLayer()));
+}
+
+void DrawingOverlay::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_grabTries = 0;
+    grabInput();
+}
+
+void DrawingOverlay::hideEvent(QHideEvent* event) {
+    releaseInput();
+    QWidget::hideEvent(event);
+}
+
+void DrawingOverlay::grabInput() {
+    constexpr int kTries = 20;
+    constexpr int kRetryMs = 50;
+    QWindow* window = windowHandle();
+    if (m_grabbed || !m_overlayWindows->drawingsGrabInput() || !window || !isVisible())
+        return;
+    const bool keyboard = window->setKeyboardGrabEnabled(true);
+    const bool pointer = keyboard && window->setMouseGrabEnabled(true);
+    if (keyboard && pointer) {
+        m_grabbed = true;
+        return;
+    }
+    if (keyboard)
+        window->setKeyboardGrabEnabled(false);
+    if (++m_grabTries < kTries)
+        QTimer::singleShot(kRetryMs, this, &DrawingOverlay::grabInput);
+}
+
+void DrawingOverlay::releaseInput() {
+    if (!m_grabbed)
+        return;
+    m_grabbed = false;
+    if (QWindow* window = windowHandle()) {
+        window->setMouseGrabEnabled(false);
+        window->setKeyboardGrabEnabled(false);
+    }
+    // Done before whatever comes next reaches the server: a key sent to the show right after
+    // must find the keyboard with it.
+    m_overlayWindows->sync();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+
+#include <QAbstractNativeEventFilter>
 #include <QCursor>
 #include <QPen>
 #include <QPixmap>
@@ -12,11 +15,16 @@
 
 class QLabel;
 class QPushButton;
+class QHideEvent;
+class QShowEvent;
 class promptwindow2;
 
-// What the annotation and blackboard overlays share: a full-screen, frameless window with a
+// What the annotation and blackboard overlays share: a frameless window over one monitor with a
 // transparent drawing layer painted over its background, a caption, pen/eraser/exit buttons,
-// three pen colours, a clearing eraser and the colour notice.
+// three pen colours, a clearing eraser and the colour notice. Where the session keeps it out of
+// the window manager's hands, it takes the keyboard and the pointer with grabs of its own while
+// it shows, so that no key and no click reaches another window, on any monitor, and gives them
+// back as it goes; the window that had the keyboard keeps it all along.
 class DrawingOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -33,9 +41,16 @@ public:
     // it paints into, which is slow to come by the first time it is touched. Meant for the
     // time the window waits for its background; the first paint then only copies pixels.
     void prepareWindow(const QRect& geometry);
+    // Shows the window over its monitor, and the monitor alone.
+    void showOverMonitor();
 
     // Owned; the owner also shows it directly.
     promptwindow2* colorNotice = nullptr;
+
+    // The monitor it covers, in logical pixels.
+    QRect monitor() const { return m_monitor; }
+    // Whether it holds the keyboard and the pointer grabs now.
+    bool grabsInput() const { return m_grabbed; }
 
     // Read by tests and the benchmark.
     const QPixmap& layer() const { return *ensureLayer(); }
@@ -62,8 +77,10 @@ public slots:
     void on_pushButton_pen_clicked();
 
 protected:
-    // exitCode is what a close from the overlay's own exit button reports.
-    DrawingOverlay(int exitCode, QWidget* parent, const IOverlayWindows& windows);
+    // exitCode is what a close from the overlay's own exit button (or Escape) reports; monitor
+    // is the area it covers, the primary monitor when empty.
+    DrawingOverlay(int exitCode, QWidget* parent, const IOverlayWindows& windows,
+                   const QRect& monitor);
     // Places and dresses the generated widgets; creates the colour notice, parented to the
     // overlay or, with noticeParented false, as a window of its own.
     void setUpWidgets(QLabel* label, QPushButton* pen, QPushButton* eraser, QPushButton* exit,
@@ -75,6 +92,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     bool isDrawing = false;
     int penMode = 0;
@@ -103,6 +122,10 @@ protected:
 private:
     void leave();
     void repaintPending();
+    // Takes the grabs, trying again a few times while another program holds them (an open
+    // menu lets go at its next click); lets them go again.
+    void grabInput();
+    void releaseInput();
     void drawPenCursor();
     void drawEraserCursor();
 
@@ -115,4 +138,8 @@ private:
         repaintPending();
     }};
     const IOverlayWindows* m_overlayWindows;
+    std::unique_ptr<QAbstractNativeEventFilter> m_keepAbove;
+    QRect m_monitor;
+    bool m_grabbed = false;
+    int m_grabTries = 0;
 };

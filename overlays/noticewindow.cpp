@@ -20,7 +20,23 @@ constexpr int kFadeStepMs = 60;
 constexpr int kDelayMs = 500;
 constexpr double kFadeStep = 0.05;
 
+NoticeWindow::Placement& placement() {
+    static NoticeWindow::Placement chosen;
+    return chosen;
+}
+
 } // namespace
+
+void NoticeWindow::setPlacement(Placement chosen) {
+    placement() = std::move(chosen);
+}
+
+QRect NoticeWindow::monitor() const {
+    if (!m_monitor.isEmpty())
+        return m_monitor;
+    const QRect chosen = placement() ? placement()() : QRect();
+    return chosen.isEmpty() ? monitorUnderPointer() : chosen;
+}
 
 NoticeWindow::NoticeWindow(QWidget* parent, Qt::WindowFlags extraFlags,
                            const IOverlayWindows& windows)
@@ -38,6 +54,12 @@ NoticeWindow::NoticeWindow(QWidget* parent, Qt::WindowFlags extraFlags,
     setPalette(pal);
     setAutoFillBackground(true);
     shapeToSize();
+    m_keepAbove = windows.keepAbove(this);
+}
+
+void NoticeWindow::setOverlayWindows(const IOverlayWindows& windows) {
+    overlayWindows = &windows;
+    m_keepAbove = windows.keepAbove(this);
 }
 
 QRegion NoticeWindow::roundedShape(QSize size, int radius) {
@@ -69,10 +91,7 @@ void NoticeWindow::hideAllBeforeGrab(const IOverlayWindows& overlays) {
         auto* notice = qobject_cast<NoticeWindow*>(widget);
         if (notice && notice->isVisible()) {
             shown.push_back(notice);
-            const qreal ratio = notice->devicePixelRatioF();
-            const QRect area = notice->geometry();
-            uncovered += QRect((QPointF(area.topLeft()) * ratio).toPoint(),
-                               (QSizeF(area.size()) * ratio).toSize());
+            uncovered += logicalToDevice(monitorLayout(), notice->geometry());
         }
     }
     if (shown.empty())
@@ -87,7 +106,7 @@ void NoticeWindow::hideAllBeforeGrab(const IOverlayWindows& overlays) {
         // Our own windows beneath cannot wait for the event loop: they draw now.
         for (QWidget* widget : windows) {
             if (widget->isVisible() && !qobject_cast<NoticeWindow*>(widget) &&
-                uncovered.intersects(widget->geometry()))
+                uncovered.intersects(logicalToDevice(monitorLayout(), widget->geometry())))
                 widget->repaint();
         }
     });
@@ -99,12 +118,12 @@ QRect NoticeWindow::centredOn(const QRect& screen, QSize size) {
 }
 
 void NoticeWindow::showWithTimer() {
-    setGeometry(centredOn(primaryScreenGeometry(), kNoticeSize));
+    setGeometry(centredOn(monitor(), kNoticeSize));
     startFade(kFadeStepMs);
 }
 
 void NoticeWindow::showWithTransperent() {
-    setGeometry(centredOn(primaryScreenGeometry(), kNoticeSize));
+    setGeometry(centredOn(monitor(), kNoticeSize));
     stopFade();
     opacity = 0.0;
     applyOpacity(opacity);

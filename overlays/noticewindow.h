@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
+#include <QAbstractNativeEventFilter>
+
 #include <QWidget>
 
 #include "platform/null/cnulloverlaywindows.h"
@@ -19,10 +24,19 @@ public:
     explicit NoticeWindow(QWidget* parent = nullptr, Qt::WindowFlags extraFlags = {},
                           const IOverlayWindows& windows = CNullOverlayWindows::shared());
 
-    // Centred on the primary screen at full opacity, fading in 60 ms steps.
+    // Centred on its monitor at full opacity, fading in 60 ms steps.
     void showWithTimer();
     // Placed like showWithTimer but at opacity 0: present, and invisible.
     void showWithTransperent();
+
+    // The monitor the notice shows on from now on (logical pixels); an empty area goes back to
+    // the one the placement chooses at each show.
+    void showOn(const QRect& monitor) { m_monitor = monitor; }
+    // Where notices without a monitor of their own show: the placement's choice at each show
+    // (the monitor of the slide show, say), the monitor under the pointer without one.
+    using Placement = std::function<QRect()>;
+    static void setPlacement(Placement placement);
+    QRect monitor() const;
 
     double fadeOpacity() const { return opacity; }
     bool fadeRunning() const { return fadeTimerId != -1; }
@@ -35,7 +49,7 @@ public:
     // Whether window opacity shows on this display: not on X11 without a compositing manager.
     bool opacityShows() const;
     // What the display server of the notice offers, when it was made before that was known.
-    void setOverlayWindows(const IOverlayWindows& windows) { overlayWindows = &windows; }
+    void setOverlayWindows(const IOverlayWindows& windows);
     // The fill of a notice: dark, so the white text reads, and light enough that the black pen
     // colour stands out on it.
     static QColor solidFill();
@@ -66,4 +80,7 @@ protected:
 
 private:
     void shapeToSize();
+
+    QRect m_monitor;
+    std::unique_ptr<QAbstractNativeEventFilter> m_keepAbove;
 };

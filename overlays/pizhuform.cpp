@@ -3,8 +3,8 @@
 #include "overlays/overlayclosed.h"
 #include "ui_pizhuform.h"
 
-PizhuForm::PizhuForm(QWidget* parent, const IOverlayWindows& windows)
-    : DrawingOverlay(OverlayClosed::Annotation, parent, windows)
+PizhuForm::PizhuForm(QWidget* parent, const IOverlayWindows& windows, const QRect& monitor)
+    : DrawingOverlay(OverlayClosed::Annotation, parent, windows, monitor)
     , ui(new Ui::PizhuForm) {
     ui->setupUi(this);
     setUpWidgets(ui->label, ui->pushButton_pen, ui->pushButton_eraser, ui->pushButton, true);

@@ -58,7 +58,7 @@ void PromptWindow::setMode(int mode) {
 void PromptWindow::showWithTimer2() {
     setStyleSheet("background-color:#2F2F2F;border:1px solid #2F2F2F;border-radius:5px;");
     cornerRadius = 5;
-    setGeometry(centredOn(primaryScreenGeometry(), kBannerSize));
+    setGeometry(centredOn(monitor(), kBannerSize));
     QFont font("Arial", 20);
     font.setBold(true);
     ui->label->setFont(font);

@@ -17,7 +17,7 @@ int Spolight2::radius() const {
 }
 
 int Spolight2::veilAlpha() const {
-    return std::clamp(OrvoToolXmlClass::SportLightTran, 0, 255);
+    return veiled ? std::clamp(OrvoToolXmlClass::SportLightTran, 0, 255) : 0;
 }
 
 void Spolight2::SetMousePress(bool on) {
@@ -74,6 +74,8 @@ QRect Spolight2::prepareFrame() {
 }
 
 void Spolight2::paintFrame(QPainter& painter) {
+    if (!veiled)
+        return;
     painter.setBrush(QColor(0, 0, 0, veilAlpha()));
     painter.drawRect(0, 0, screenWidth, screenHeight);
     if (!disc.isNull())

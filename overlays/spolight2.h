@@ -13,6 +13,9 @@ public:
                        const IOverlayWindows& windows = CNullOverlayWindows::shared());
 
     void SetMousePress(bool on);
+    // Unveiled, it shows nothing at all (over another monitor than the tool's, to hear the
+    // pointer there); veiled as the settings say by default.
+    void setVeiled(bool on) { veiled = on; }
 
     // Where the lit disc comes from and goes, for the pointer p (window coordinates), radius r
     // and pixel scale k: the source square in picture pixels clipped to the picture, the disc
@@ -41,6 +44,7 @@ private:
     int radius() const;
     int veilAlpha() const;
 
+    bool veiled = true;
     QImage disc;
     QPoint discAt;
     // Over the live screen: the square whose disc is left clear.

@@ -5,6 +5,7 @@
 #include <QBitmap>
 #include <QCursor>
 #include <QHash>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -37,7 +38,8 @@ ToolOverlay::ToolOverlay(QWidget* parent, const QRect& screenArea, const IOverla
     // Precise: a coarse timer may fire up to 5 % early, and the guard is a least time shown.
     guardTimerId = startTimer(kGuardStepMs, Qt::PreciseTimer);
     frameTimerId = startTimer(kFrameMs);
-    motionFilter = windows.motionFilter(this, [this](int x, int y) { emit pointerMoved(x, y); });
+    motionFilter = windows.motionFilter(this, [this](int x, int y) { heard(x, y); });
+    keepAbove = windows.keepAbove(this);
 }
 
 ToolOverlay::~ToolOverlay() {
@@ -66,6 +68,7 @@ void ToolOverlay::showOverLiveScreen() {
 
 void ToolOverlay::awaitPointer() {
     pointerAwaited = true;
+    pointerMayBeStale = true;
 }
 
 void ToolOverlay::SetMouseMove(int x, int y) {
@@ -194,8 +197,17 @@ QRect ToolOverlay::advanceFrame() {
 }
 
 void ToolOverlay::runFrame() {
-    if (motionFilter)
-        motionFilter->rearm();
+    if (motionFilter) {
+        m_asking = true;
+        // Until motions come through the window, the server is asked each frame: another
+        // program may hold the pointer, and the key listener's motions are not wanted while
+        // the window shows (a program stopped meanwhile would find them all waiting).
+        if (m_motionsCome || !asksEachFrame())
+            motionFilter->rearm();
+        else
+            motionFilter->reportPointer();
+        m_asking = false;
+    }
     updateArea(advanceFrame());
 }
 
@@ -266,22 +278,54 @@ void ToolOverlay::timerEvent(QTimerEvent* event) {
 
 void ToolOverlay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (motionFilter)
+    if (motionFilter) {
+        m_asking = true;
         motionFilter->selectSparingly();
+        m_asking = false;
+    }
+    // It brings the pointer from now on, asking each frame until motions come.
+    if (asksEachFrame())
+        setHearing(true);
 }
 
 void ToolOverlay::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint global = event->globalPos();
-    emit pointerMoved(global.x(), global.y());
+    const QPoint device = logicalToDevice(monitorLayout(), event->globalPos());
+    heard(device.x(), device.y());
+}
+
+void ToolOverlay::heard(int x, int y) {
+    // A position the filter asked for comes whether or not the window's events come: another
+    // program may hold the pointer (an open menu), or it may be on another monitor.
+    if (!m_asking && isVisible()) {
+        m_motionsCome = true;
+        setHearing(true);
+    }
+    emit pointerMoved(x, y);
 }
 
 void ToolOverlay::leaveEvent(QEvent*) {
+    m_motionsCome = false;
+    if (!asksEachFrame())
+        setHearing(false);
     // The toolkit's pointer is what is awaited: a leave (or an enter it makes up on showing)
     // says nothing new.
     if (pointerAwaited)
         return;
-    const QPoint global = QCursor::pos();
-    emit pointerMoved(global.x(), global.y());
+    const QPoint device = logicalToDevice(monitorLayout(), QCursor::pos());
+    emit pointerMoved(device.x(), device.y());
+}
+
+void ToolOverlay::hideEvent(QHideEvent* event) {
+    m_motionsCome = false;
+    setHearing(false);
+    QWidget::hideEvent(event);
+}
+
+void ToolOverlay::setHearing(bool hears) {
+    if (hears == m_hearsPointer)
+        return;
+    m_hearsPointer = hears;
+    emit hearingChanged(hears);
 }
 
 void ToolOverlay::paintEvent(QPaintEvent* event) {

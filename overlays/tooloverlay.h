@@ -14,6 +14,7 @@
 #include "overlays/screengeometry.h"
 #include "platform/null/cnulloverlaywindows.h"
 
+class QHideEvent;
 class QMouseEvent;
 class QPaintEvent;
 class QPainter;
@@ -53,6 +54,11 @@ public:
     bool exitIsRequested() const { return exitRequested; }
     // Made, and not yet shown for want of its frozen picture.
     bool waitsForPicture() const { return !background && !overLiveScreen; }
+    // Whether the window brings the pointer's motions itself now: it shows and asks the display
+    // server where the pointer is each frame until its own motions come, which it then follows
+    // (a motion filter, where the server's pointer is not stale); else it shows and the pointer
+    // has moved over it since. Until then they come from elsewhere.
+    bool hearsPointer() const { return m_hearsPointer; }
     const QPixmap& layerPixmap() const { return *layer; }
     QRect screenGeometry() const { return screen; }
 
@@ -86,10 +92,11 @@ public slots:
 
 signals:
     void singalExitWindow(int msg);
-    // The pointer as the window's own events see it, in the screens' logical coordinates (the
-    // X root's on an unscaled screen): a full-screen window under the pointer hears every
-    // motion without the listener's help.
+    // The pointer as the window's own events see it, in the X server's device pixels (its root
+    // coordinates): a window under the pointer hears every motion without the listener's help.
     void pointerMoved(int x, int y);
+    // hearsPointer() changed.
+    void hearingChanged(bool hears);
 
 protected:
     ToolOverlay(QWidget* parent, const QRect& screenArea, const IOverlayWindows& windows);
@@ -100,6 +107,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     // Without a pointer grab the pointer may leave for another monitor in one step.
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
     // The settings and position that make up a frame; equal inputs give an equal frame.
     virtual QVector<int> frameInputs() const = 0;
@@ -134,14 +142,28 @@ protected:
 
 private:
     static const QVector<QPair<int, int>>& discRows(int side, int radius);
+    // A motion came through the window (x, y in device pixels), or the pointer left it.
+    void heard(int x, int y);
+    void setHearing(bool hears);
+    bool asksEachFrame() const { return motionFilter && !pointerMayBeStale; }
 
     QVector<int> lastInputs;
     QRect lastArea;
     bool layerCurrent = false;
     bool pointerAwaited = false;
+    // Set with awaitPointer(): the display server's pointer, which the motion filter asks for, may
+    // be as stale as the toolkit's.
+    bool pointerMayBeStale = false;
     CFramePacer framePacer{[this] {
         runFrame();
     }};
     // Where there is one, the motions come from it instead of the window's own events.
     std::unique_ptr<IMotionFilter> motionFilter;
+    std::unique_ptr<QAbstractNativeEventFilter> keepAbove;
+    bool m_hearsPointer = false;
+    // While the filter asks the server where the pointer is: what it reports then is not heard
+    // through the window.
+    bool m_asking = false;
+    // Motions have come through the window since it showed or the pointer left it.
+    bool m_motionsCome = false;
 };

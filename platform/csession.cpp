@@ -209,6 +209,7 @@ IOverlayWindows::Policy CSession::overlayPolicy() const {
     policy.bypassWindowManager = m_decision.overlaysBypassWindowManager;
     policy.takeKeyboard = m_decision.overlaysTakeKeyboard;
     policy.seeThrough = m_decision.overlaysSeeThrough;
+    policy.drawingsGrabInput = m_decision.session == Session::X11;
     return policy;
 }
 

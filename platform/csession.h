@@ -62,9 +62,9 @@ public:
         QByteArray qtPlatform;
         Grabber grabber = Grabber::X11;
         // Tool overlays are out of the window manager's hands, so they stay above a full-screen
-        // presentation and never take the keyboard from it.
-        bool overlaysBypassWindowManager = false;
-        bool overlaysTakeKeyboard = true;
+        // presentation and never take the keyboard from it: X windows, in an X11 session too.
+        bool overlaysBypassWindowManager = true;
+        bool overlaysTakeKeyboard = false;
         // Every Wayland compositor blends a translucent window over the live screen (an X server
         // may run without a compositor), so the tools that need no frozen picture show over what
         // is on the screen, at once, without a picture of it.

@@ -42,6 +42,13 @@ CSessionWindowFacts::FullScreen CSessionWindowFacts::fullScreen(unsigned long wi
     return sideOf(window, &own).fullScreen(own);
 }
 
+QRect CSessionWindowFacts::slideShowArea(unsigned long window) {
+    if (window == 0)
+        return QRect();
+    unsigned long own = 0;
+    return sideOf(window, &own).slideShowArea(own);
+}
+
 std::vector<std::string> CSessionWindowFacts::programNames(unsigned long window) {
     unsigned long own = 0;
     return sideOf(window, &own).programNames(own);

@@ -17,6 +17,7 @@ public:
 
     unsigned long activeWindow() override;
     FullScreen fullScreen(unsigned long window) override;
+    QRect slideShowArea(unsigned long window) override;
     std::vector<std::string> programNames(unsigned long window) override;
     void activate(unsigned long window) override;
     // The X window manager's; a compositor's list has no such request.

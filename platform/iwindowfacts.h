@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
+
 // What the desktop says of its windows, which the presentation keys depend on: the window in
 // front, whether it shows a slide show, which program it belongs to; and the two requests a
 // pager makes. Windows are named by ids the same object hands out (an X window's own id, or
@@ -21,6 +23,13 @@ public:
     // (a slide show's, over its editor); Unknown where the window manager keeps no such state.
     // No window (0) is not full screen.
     virtual FullScreen fullScreen(unsigned long window) = 0;
+    // Where the window's slide show is, in the display server's device pixels: the window
+    // itself in the full-screen state, or the window its program shows over a whole monitor;
+    // empty when it shows none, or where nobody says.
+    virtual QRect slideShowArea(unsigned long window) {
+        (void)window;
+        return QRect();
+    }
     // The names the window's program gives its windows: an X window's WM_CLASS (both parts), a
     // native window's app id; empty when unknown.
     virtual std::vector<std::string> programNames(unsigned long window) = 0;

@@ -14,7 +14,8 @@ testing=(xvfb xauth x11-utils xdotool trayer desktop-file-utils clang-format git
     libclang-rt-14-dev umockdev libumockdev-dev openbox dpkg-dev lintian appstream libglib2.0-bin
     devscripts hwdata dbus-daemon sway xwayland x11-xserver-utils mutter gnome-shell
     xdg-desktop-portal xdg-desktop-portal-gnome python3-dbusmock kwin-wayland xcompmgr picom
-    libreoffice-impress libreoffice-gtk3 evince okular qtwayland5)
+    libreoffice-impress libreoffice-gtk3 evince okular qtwayland5 xserver-xorg-core
+    xserver-xorg-video-dummy xfwm4 i3-wm fluxbox)
 
 wanted=("${build[@]}" "${run[@]}")
 if [ "${1:-}" = "--test" ]; then

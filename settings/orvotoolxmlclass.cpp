@@ -49,6 +49,8 @@ int OrvoToolXmlClass::fbmousehave;
 int OrvoToolXmlClass::fblaserhave;
 int OrvoToolXmlClass::fbspothave;
 int OrvoToolXmlClass::fbmaghave;
+int OrvoToolXmlClass::SportLightAllScreens;
+int OrvoToolXmlClass::ScreenshotAllScreens;
 int OrvoToolXmlClass::Key2P;
 int OrvoToolXmlClass::Key3P;
 int OrvoToolXmlClass::Key4C;
@@ -98,6 +100,8 @@ const IntSetting kIntSettings[] = {
     {"fblaserhave", &OrvoToolXmlClass::fblaserhave},
     {"fbspothave", &OrvoToolXmlClass::fbspothave},
     {"fbmaghave", &OrvoToolXmlClass::fbmaghave},
+    {"SportLightAllScreens", &OrvoToolXmlClass::SportLightAllScreens},
+    {"ScreenshotAllScreens", &OrvoToolXmlClass::ScreenshotAllScreens},
     {"ListenToReceiver", &OrvoToolXmlClass::ListenToReceiver},
     {"KeepChords", &OrvoToolXmlClass::KeepChords},
 };
@@ -400,6 +404,8 @@ void OrvoToolXmlClass::resetToDefaults() {
     fblaserhave = 1;
     fbspothave = 1;
     fbmaghave = 1;
+    SportLightAllScreens = 0;
+    ScreenshotAllScreens = 0;
     Key2P = 1;
     Key3P = 3;
     Key4C = 4;

@@ -35,6 +35,10 @@ public:
     static int fblaserhave;
     static int fbspothave;
     static int fbmaghave;
+    // 1: the spotlight veils every monitor, not only the one under the pointer.
+    static int SportLightAllScreens;
+    // 1: a screenshot holds every monitor in one picture, not only the one under the pointer.
+    static int ScreenshotAllScreens;
     static int Key2P;
     static int Key3P;
     static int Key4C;

@@ -19,7 +19,7 @@ std::optional<QPoint> CXwaylandPointer::position() {
                        &windowY, &mask) ||
         child == None)
         return std::nullopt;
-    return primaryDeviceToLogical(QPoint(x, y));
+    return deviceToLogical(monitorLayout(), QPoint(x, y));
 }
 
 bool CXwaylandPointer::warp(QPoint to) {

@@ -11,8 +11,7 @@ class QWidget;
 // Takes the pointer motions of one window straight from the X events, ahead of the toolkit:
 // a fast mouse sends a thousand a second, and turning each into a widget event (receiver,
 // enter and leave, event objects) costs more than everything the overlay does with it. Both
-// the core and the XInput 2 motion events; positions in X root coordinates. Only for screens
-// whose pixels are the logical ones, where the root coordinates need no conversion.
+// the core and the XInput 2 motion events; positions in X root coordinates, the device pixels.
 //
 // Once the window shows, the server is asked for motion hints instead, one motion event until
 // the next position is asked for, which rearm() does once per frame, and for no keys. So no
@@ -23,7 +22,7 @@ class CX11MotionFilter : public IMotionFilter {
 public:
     using Moved = std::function<void(int x, int y)>;
 
-    // Null when the platform is not X11 or the screen is scaled: the window's own events do.
+    // Null when the platform is not X11: the window's own events do.
     static CX11MotionFilter* create(const QWidget* window, Moved moved);
     ~CX11MotionFilter() override;
 
@@ -38,6 +37,7 @@ public:
     // After a hint: asks the server where the pointer is now, reports it, and so lets the
     // server send the next hint. Nothing when no hint came since the last call.
     void rearm() override;
+    void reportPointer() override;
 
     // The root position a motion event of window reports; false for any other event.
     static bool motionOf(const unsigned char* event, int inputOpcode, unsigned window, int* x,

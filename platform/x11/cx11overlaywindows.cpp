@@ -4,6 +4,7 @@
 #include <QX11Info>
 
 #include "platform/x11/cscreenrepaintwatch.h"
+#include "platform/x11/cx11keepabove.h"
 #include "platform/x11/cx11motionfilter.h"
 
 // Last: Xlib's macros would break the Qt headers.
@@ -22,6 +23,11 @@ std::unique_ptr<IMotionFilter> CX11OverlayWindows::motionFilter(const QWidget* w
     return std::unique_ptr<IMotionFilter>(CX11MotionFilter::create(window, std::move(moved)));
 }
 
+std::unique_ptr<QAbstractNativeEventFilter>
+CX11OverlayWindows::keepAbove(const QWidget* window) const {
+    return std::unique_ptr<QAbstractNativeEventFilter>(CX11KeepAbove::create(window));
+}
+
 bool CX11OverlayWindows::opacityShows() const {
     return !QX11Info::isPlatformX11() || QX11Info::isCompositingManagerRunning();
 }
@@ -30,6 +36,11 @@ void CX11OverlayWindows::flush() const {
     // Qt sends its requests when it next handles X events.
     if (QX11Info::isPlatformX11())
         XFlush(QX11Info::display());
+}
+
+void CX11OverlayWindows::sync() const {
+    if (QX11Info::isPlatformX11())
+        XSync(QX11Info::display(), False);
 }
 
 void CX11OverlayWindows::uncover(const QRegion& area, const std::function<void()>& hide) const {

@@ -11,7 +11,9 @@ public:
         : IOverlayWindows(policy) {}
 
     std::unique_ptr<IMotionFilter> motionFilter(const QWidget* window, Moved moved) const override;
+    std::unique_ptr<QAbstractNativeEventFilter> keepAbove(const QWidget* window) const override;
     bool opacityShows() const override;
     void flush() const override;
+    void sync() const override;
     void uncover(const QRegion& area, const std::function<void()>& hide) const override;
 };

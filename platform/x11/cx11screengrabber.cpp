@@ -94,12 +94,20 @@ QString CX11ScreenGrabber::mechanism() const {
 }
 
 void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
+    grabDevice(logicalToDevice(monitorLayout(), area), context, std::move(done));
+}
+
+void CX11ScreenGrabber::grabDesktop(QObject* context, Done done) {
+    // The root holds every monitor where the server shows it, at each one's own pixels.
+    grabDevice(desktopDeviceArea(monitorLayout()), context, std::move(done));
+}
+
+void CX11ScreenGrabber::grabDevice(const QRect& device, QObject* context, Done done) {
     auto pending = CPendingGrab::start(context, std::move(done), kScreenGrabTimeoutMs);
     if (!m_sharedWorks) {
-        CPendingGrab::finishLater(pending, grabPlain(area));
+        CPendingGrab::finishLater(pending, grabPlainDevice(device));
         return;
     }
-    const QRect device = primaryLogicalToDevice(area);
     // Started at the first picture: an idle program keeps no thread waiting for one.
     if (!m_thread.isRunning())
         m_thread.start();
@@ -108,7 +116,7 @@ void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
     XSync(m_display, False);
     QMetaObject::invokeMethod(
         m_worker,
-        [this, pending, area, device] {
+        [this, pending, device] {
             if (!m_threadDisplay) {
                 m_threadDisplay = XOpenDisplay(m_displayName.constData());
                 if (m_threadDisplay)
@@ -117,7 +125,7 @@ void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
             const QImage picture = m_threadDisplay ? grabShared(m_threadDisplay, device) : QImage();
             QMetaObject::invokeMethod(
                 &m_receiver,
-                [this, pending, area, picture] {
+                [this, pending, device, picture] {
                     if (pending->isFinished())
                         return;
                     if (!picture.isNull()) {
@@ -127,7 +135,7 @@ void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
                     // Once it has failed it fails for good (no segment, a remote server): no
                     // second try.
                     m_sharedWorks = false;
-                    pending->finish(grabPlain(area));
+                    pending->finish(grabPlainDevice(device));
                 },
                 Qt::QueuedConnection);
         },
@@ -136,7 +144,7 @@ void CX11ScreenGrabber::grab(const QRect& area, QObject* context, Done done) {
 
 QImage CX11ScreenGrabber::grabNow(const QRect& area) {
     if (m_sharedWorks) {
-        QImage picture = grabShared(primaryLogicalToDevice(area));
+        QImage picture = grabShared(logicalToDevice(monitorLayout(), area));
         if (!picture.isNull())
             return picture;
         m_sharedWorks = false;
@@ -214,19 +222,22 @@ QImage CX11ScreenGrabber::grabShared(Display* display, const QRect& device) {
 }
 
 QImage CX11ScreenGrabber::grabPlain(const QRect& area) {
+    return grabPlainDevice(logicalToDevice(monitorLayout(), area));
+}
+
+QImage CX11ScreenGrabber::grabPlainDevice(const QRect& device) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    if (!screen || device.isEmpty())
         return QImage();
     QImage picture = screen->grabWindow(0).toImage();
     if (picture.isNull())
         return picture;
-    // Some platforms grab the whole X root, all monitors, for window 0: keep the area's part.
-    const qreal ratio = picture.devicePixelRatio();
     picture.setDevicePixelRatio(1);
-    if (picture.width() > area.width() * ratio || picture.height() > area.height() * ratio) {
-        // A scaled screen keeps its corner where the server has it.
-        const QRect own = logicalToDevice(area, primaryScreenGeometry().topLeft(), ratio);
-        picture = picture.copy(own);
-    }
-    return picture;
+    if (picture.size() == device.size())
+        return picture;
+    // The platform grabs the whole X root for window 0, all monitors: the area's part, where the
+    // root has it.
+    if (!picture.rect().contains(device))
+        return QImage();
+    return picture.copy(device);
 }

@@ -26,6 +26,8 @@ public:
     ~CX11ScreenGrabber() override;
 
     void grab(const QRect& area, QObject* context, Done done) override;
+    // One picture of the root's part that the monitors show.
+    void grabDesktop(QObject* context, Done done) override;
     QString mechanism() const override;
 
     // The picture of area (global logical coordinates) in device pixels, now; null when the
@@ -38,6 +40,9 @@ public:
     static QImage grabPlain(const QRect& area);
 
 private:
+    // The picture of that part of the root (device pixels).
+    void grabDevice(const QRect& devicePixels, QObject* context, Done done);
+    static QImage grabPlainDevice(const QRect& devicePixels);
     static QImage grabShared(Display* display, const QRect& devicePixels);
 
     Display* m_display = nullptr;

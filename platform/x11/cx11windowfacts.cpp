@@ -37,18 +37,18 @@ std::vector<long> rootProperty(Display* d, Atom property, Atom type) {
     return windowProperty(d, DefaultRootWindow(d), property, type);
 }
 
-// Whether the window's own program shows a window over a whole monitor out of the window
-// manager's hands: some presentation programs show a slide show so (Impress does), while the
+// The monitor the window's own program covers with a window out of the window manager's hands,
+// empty when none: some presentation programs show a slide show so (Impress does), while the
 // window the manager calls active stays the editor under it.
-bool showsOwnWindowOverAMonitor(Display* d, Window window) {
+QRect ownWindowOverAMonitor(Display* d, Window window) {
     const QVector<QRect> monitors = screensInDevicePixels();
     Window root = None, parent = None;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return false;
-    bool shows = false;
-    for (unsigned i = 0; i < count && !shows; ++i) {
+        return QRect();
+    QRect covered;
+    for (unsigned i = 0; i < count && covered.isEmpty(); ++i) {
         if (!XClientWindows::sameClient(d, children[i], window))
             continue;
         XWindowAttributes a = {};
@@ -56,12 +56,27 @@ bool showsOwnWindowOverAMonitor(Display* d, Window window) {
             a.map_state != IsViewable)
             continue;
         const QRect area(a.x, a.y, a.width, a.height);
-        shows = std::any_of(monitors.begin(), monitors.end(),
-                            [&](const QRect& monitor) { return area.contains(monitor); });
+        for (const QRect& monitor : monitors) {
+            if (area.contains(monitor)) {
+                covered = monitor;
+                break;
+            }
+        }
     }
     if (children)
         XFree(children);
-    return shows;
+    return covered;
+}
+
+// Where the window is, in root coordinates; empty when it is gone.
+QRect rootArea(Display* d, Window window) {
+    XWindowAttributes a = {};
+    Window child = None;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(d, window, &a) ||
+        !XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child))
+        return QRect();
+    return QRect(x, y, a.width, a.height);
 }
 
 // Requests about another client's window, which may be gone by the time the server reads
@@ -172,8 +187,38 @@ CX11WindowFacts::FullScreen CX11WindowFacts::fullScreen(unsigned long window) {
         windowProperty(d, window, XInternAtom(d, "_NET_WM_STATE", False), XA_ATOM);
     // Windows of other clients come and go while the tree is read.
     const bool shows = std::find(state.begin(), state.end(), full) != state.end() ||
-                       showsOwnWindowOverAMonitor(d, window);
+                       !ownWindowOverAMonitor(d, window).isEmpty();
     return shows ? FullScreen::Yes : FullScreen::No;
+}
+
+QRect CX11WindowFacts::slideShowArea(unsigned long window) {
+    Display* d = display();
+    if (!d || window == 0)
+        return QRect();
+    ErrorTrap trap(d);
+    const long full = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const auto fullScreenState = [&](Window w) {
+        const std::vector<long> states = windowProperty(d, w, state, XA_ATOM);
+        return std::find(states.begin(), states.end(), full) != states.end();
+    };
+    // With a second monitor a presentation program shows its presenter console full screen
+    // too, on the presenter's monitor, and that one has the keyboard: the show is the other
+    // window of the program over a whole monitor, where there is one.
+    const QRect own = ownWindowOverAMonitor(d, window);
+    if (!own.isEmpty())
+        return own;
+    const std::vector<long> clients =
+        rootProperty(d, XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW);
+    for (long client : clients) {
+        const Window w = static_cast<Window>(client);
+        if (w != window && XClientWindows::sameClient(d, w, window) && fullScreenState(w)) {
+            const QRect area = rootArea(d, w);
+            if (!area.isEmpty())
+                return area;
+        }
+    }
+    return fullScreenState(window) ? rootArea(d, window) : QRect();
 }
 
 std::vector<std::string> CX11WindowFacts::programNames(unsigned long window) {

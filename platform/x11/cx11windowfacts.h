@@ -18,6 +18,9 @@ public:
     unsigned long activeWindow() override;
     // _NET_WM_STATE_FULLSCREEN, where the window manager supports it.
     FullScreen fullScreen(unsigned long window) override;
+    // The monitor its program's own window covers, else another window of its program in the
+    // full-screen state (beside a presenter console), else the window itself in that state.
+    QRect slideShowArea(unsigned long window) override;
     // WM_CLASS: instance, then class.
     std::vector<std::string> programNames(unsigned long window) override;
     // The EWMH activation request (source: a pager) where the window manager supports it,

@@ -1,11 +1,11 @@
 #include <QProcess>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 #include "support/appsandbox.h"
 #include "support/fakeshow.h"
+#include "support/sessionprocess.h"
 #include "support/xkeys.h"
 #include "support/xtoplevels.h"
 #include "support/xtestapplication.h"
@@ -25,15 +25,12 @@ constexpr unsigned kShiftMask = ShiftMask, kControlMask = ControlMask;
 using XKeys::kAlt;
 using XKeys::kCtrl;
 using XKeys::kShift;
-// Longer than the refocus waits after an overlay has gone.
-constexpr int kAfterRefocusMs = 2500;
 
 } // namespace
 
-// A talk under a real window manager: a show in front, full screen, and the real program
-// driven by the pen's chords. Whatever the pen opens and closes, the show gets no click and no
-// key it did not ask for, and has the keyboard again afterwards; the slide-show key starts or
-// ends the show as the screen shows it, with the keys of the program in front.
+// A talk under a real window manager: a show in front, and the real program driven by the pen's
+// chords. The slide-show key starts or ends the show as the screen shows it, with the keys of the
+// program in front (what the overlays leave of the show: tst_windowmanagers_x11).
 class TestSlideShowX11 : public QObject {
     Q_OBJECT
 public:
@@ -42,22 +39,15 @@ public:
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void overlaysLeaveTheShowAsItWas_data();
-    void overlaysLeaveTheShowAsItWas();
     void showKeyFollowsTheScreen_data();
     void showKeyFollowsTheScreen();
 
 private:
     void startProgram(const QByteArray& settings);
-    void stopProgram();
-    // A full-screen window of the program's own, shown over everything.
-    bool overlayShown();
-    // What the show received beyond the pen's own chords.
-    static QStringList unasked(const QStringList& received);
 
     XWindowManager m_wm;
     std::unique_ptr<AppSandbox> m_sandbox;
-    QProcess m_app;
+    SessionProcess m_app;
     QByteArray m_settings;
 };
 
@@ -67,13 +57,13 @@ void TestSlideShowX11::initTestCase() {
 }
 
 void TestSlideShowX11::cleanupTestCase() {
-    stopProgram();
+    m_app.end(kWait);
 }
 
 void TestSlideShowX11::startProgram(const QByteArray& settings) {
     if (m_app.state() == QProcess::Running && settings == m_settings)
         return;
-    stopProgram();
+    m_app.end(kWait);
     m_settings = settings;
     m_sandbox = std::make_unique<AppSandbox>();
     QVERIFY(m_sandbox->prepare(settings));
@@ -85,86 +75,6 @@ void TestSlideShowX11::startProgram(const QByteArray& settings) {
     // everything and taking nothing.
     QTRY_VERIFY_WITH_TIMEOUT(XTopLevels::find(display, QSize(999, 650)), kWait);
     QTRY_VERIFY_WITH_TIMEOUT(!XTopLevels::find(display, QSize(999, 650)), kWait);
-}
-
-void TestSlideShowX11::stopProgram() {
-    if (m_app.state() == QProcess::NotRunning)
-        return;
-    kill(pid_t(m_app.processId()), SIGTERM);
-    if (!m_app.waitForFinished(kWait))
-        m_app.kill();
-}
-
-bool TestSlideShowX11::overlayShown() {
-    return XTopLevels::findOfProgram(display, "tavrio", [](QSize size) { return size == kScreen; })
-        .has_value();
-}
-
-QStringList TestSlideShowX11::unasked(const QStringList& received) {
-    QStringList left;
-    const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
-    for (const QString& event : received) {
-        const QStringList parts = event.split(' ');
-        if (parts.first() == "key") {
-            const unsigned code = parts.at(1).toUInt();
-            const unsigned state = parts.at(2).toUInt();
-            if (code == kCtrl || code == kShift || code == kAlt || state == chordState)
-                continue;
-        }
-        left << event;
-    }
-    return left;
-}
-
-void TestSlideShowX11::overlaysLeaveTheShowAsItWas_data() {
-    QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<QString>("overlay");
-    const QByteArray annotation = "<bRidoDraworBlack>1</bRidoDraworBlack>";
-    const QByteArray blackboard = "<bRidoDraworBlack>0</bRidoDraworBlack>";
-    // The tool cycle starts at the mouse; each tool row moves it one on.
-    QTest::newRow("laser") << annotation << "tool";
-    QTest::newRow("spotlight") << annotation << "tool";
-    QTest::newRow("magnifier") << annotation << "tool";
-    QTest::newRow("annotation") << annotation << "drawing";
-    QTest::newRow("blackboard") << blackboard << "drawing";
-}
-
-void TestSlideShowX11::overlaysLeaveTheShowAsItWas() {
-    QFETCH(QByteArray, settings);
-    QFETCH(QString, overlay);
-    startProgram(settings);
-
-    // Another window, which the window manager may hand the keyboard to once the overlay has
-    // gone.
-    FakeShow other("xterm", "XTerm", 0x808080);
-    QVERIFY(other.open(false));
-    // The show, started by the pen.
-    FakeShow show("libreoffice", "LibreOffice 7.4", 0x2040C0, {kF5, kShiftMask}, {kEscape, 0});
-    QVERIFY(show.open(false));
-    QVERIFY(show.bringToFront(kWait));
-    XKeys::chord(display, PenChords::Key4Long);
-    QTRY_VERIFY_WITH_TIMEOUT(show.fullScreen(), kWait);
-    show.clearReceived();
-
-    if (overlay == "tool") {
-        XKeys::chord(display, PenChords::Key2Double);
-        XKeys::hold(display, PenChords::Key2LongStart);
-        QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
-        XKeys::release(display, PenChords::Key2LongStart);
-        XKeys::chord(display, PenChords::Key2LongEnd);
-    } else {
-        XKeys::chord(display, PenChords::QButtonLong);
-        QTRY_VERIFY_WITH_TIMEOUT(overlayShown(), kWait);
-        XKeys::chord(display, PenChords::QButtonLong);
-    }
-    QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), kWait);
-    other.activate();
-    QTest::qWait(kAfterRefocusMs);
-
-    QCOMPARE(unasked(show.received()), QStringList());
-    QVERIFY(unasked(other.received()).isEmpty());
-    QVERIFY(show.active());
-    QVERIFY(show.fullScreen());
 }
 
 void TestSlideShowX11::showKeyFollowsTheScreen_data() {
@@ -217,7 +127,7 @@ void TestSlideShowX11::showKeyFollowsTheScreen() {
     const auto press = [&](const QString& expected, bool fullScreenAfter) {
         show.clearReceived();
         XKeys::chord(display, PenChords::Key4Long);
-        QTRY_COMPARE_WITH_TIMEOUT(unasked(show.received()), QStringList{expected}, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(show.unasked(), QStringList{expected}, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(show.fullScreen(), fullScreenAfter, kWait);
     };
     const auto byHand = [&](bool fullScreen) {

@@ -7,17 +7,29 @@
 #include "control/mainwindow.h"
 #include "platform/null/cnulloverlaywindows.h"
 #include "overlays/lightpen.h"
+#include "input/penchords.h"
 #include "overlays/magnifie.h"
+#include "overlays/pizhuform.h"
 #include "overlays/screengeometry.h"
 #include "overlays/spolight2.h"
 #include "settings/orvotoolxmlclass.h"
 #include "support/fakescreengrabber.h"
 #include "support/recordinginjector.h"
 
+Q_DECLARE_METATYPE(MonitorLayout)
+
 namespace {
 
 // The primary monitor to the right of a smaller one, as on a laptop beside a projector.
 const QRect kPrimary(1280, 0, 1920, 1080);
+const QRect kProjector(0, 0, 1280, 1024);
+const MonitorLayout kBoth = {{kPrimary, 1.0}, {kProjector, 1.0}};
+
+// The two monitors for one test, the primary alone again afterwards.
+struct TwoMonitors {
+    TwoMonitors() { overrideMonitorLayout(kBoth); }
+    ~TwoMonitors() { overridePrimaryScreenGeometry(kPrimary); }
+};
 
 class TestWindow : public MainWindow {
 public:
@@ -30,8 +42,11 @@ public:
         }
     }
     FakeScreenGrabber* grabber = new FakeScreenGrabber;
+    // The monitor under the pointer, where tools open.
+    QRect pointerMonitor = kPrimary;
+    QRect toolMonitor() override { return pointerMonitor; }
+    using MainWindow::annotationForm;
     using MainWindow::annotationOpen;
-    using MainWindow::clampToScreen;
     using MainWindow::currentTool;
     using MainWindow::getnexttool;
     using MainWindow::laserWindow;
@@ -42,6 +57,7 @@ public:
     using MainWindow::spotlightWindow;
     using MainWindow::syntheticInput;
     using MainWindow::toolClosePress;
+    using MainWindow::toolCompanions;
     using MainWindow::toolHeld;
     using MainWindow::toolNotice;
     using MainWindow::toolOpenPress;
@@ -62,6 +78,16 @@ public:
         return QAbstractEventDispatcher::instance()->registeredTimers(this).size();
     }
 };
+
+// A session whose compositor blends the overlays over the live screen.
+const CNullOverlayWindows& liveScreen() {
+    static const CNullOverlayWindows windows([] {
+        IOverlayWindows::Policy seeThrough;
+        seeThrough.seeThrough = true;
+        return seeThrough;
+    }());
+    return windows;
+}
 
 // "mlsg" tool switches as four digits: mouse, laser, spotlight, magnifier.
 void enableTools(const QString& switches) {
@@ -116,6 +142,14 @@ private slots:
     void noPictureNoOverlay();
     void seeThroughSessionShowsAtOnce_data();
     void seeThroughSessionShowsAtOnce();
+    void toolFollowsThePointer_data() { toolRows(); }
+    void toolFollowsThePointer();
+    void spotlightVeilsEveryMonitor();
+    void liveScreenHearsThePointerOnEveryMonitor_data();
+    void liveScreenHearsThePointerOnEveryMonitor();
+    void noticesShowOnTheShowsMonitor_data();
+    void noticesShowOnTheShowsMonitor();
+    void showKeyClosesTheDrawingFirst();
 
 private:
     static void toolRows();
@@ -155,21 +189,47 @@ void TestToolControl::toolCycle() {
 }
 
 void TestToolControl::clamp_data() {
+    QTest::addColumn<MonitorLayout>("monitors");
     QTest::addColumn<QPoint>("in");
     QTest::addColumn<QPoint>("out");
-    QTest::newRow("inside") << QPoint(2000, 500) << QPoint(2000, 500);
-    QTest::newRow("primary's left edge") << QPoint(1280, 500) << QPoint(1284, 500);
-    QTest::newRow("on the other monitor") << QPoint(100, 500) << QPoint(1284, 500);
-    QTest::newRow("right edge") << QPoint(3199, 500) << QPoint(3196, 500);
-    QTest::newRow("top left corner") << QPoint(1280, 0) << QPoint(1284, 4);
-    QTest::newRow("bottom right corner") << QPoint(3300, 1200) << QPoint(3196, 1076);
-    QTest::newRow("exactly 4 inside") << QPoint(1284, 1076) << QPoint(1284, 1076);
+    // A laptop, primary, with a projector to its left that is a little less tall.
+    const MonitorLayout side = {{kPrimary, 1.0}, {QRect(0, 0, 1280, 1024), 1.0}};
+    QTest::newRow("inside") << side << QPoint(2000, 500) << QPoint(2000, 500);
+    QTest::newRow("on the edge between the two: free")
+        << side << QPoint(1280, 500) << QPoint(1280, 500);
+    QTest::newRow("just left of it, on the projector")
+        << side << QPoint(1279, 500) << QPoint(1279, 500);
+    QTest::newRow("on the projector") << side << QPoint(100, 500) << QPoint(100, 500);
+    QTest::newRow("laptop's right edge") << side << QPoint(3199, 500) << QPoint(3196, 500);
+    QTest::newRow("projector's left edge") << side << QPoint(0, 500) << QPoint(4, 500);
+    QTest::newRow("projector's bottom edge") << side << QPoint(600, 1023) << QPoint(600, 1020);
+    QTest::newRow("below the projector: onto the laptop, off its outer left edge")
+        << side << QPoint(1278, 1050) << QPoint(1284, 1050);
+    QTest::newRow("top left corner") << side << QPoint(0, 0) << QPoint(4, 4);
+    QTest::newRow("beyond the bottom right corner")
+        << side << QPoint(3300, 1200) << QPoint(3196, 1076);
+    QTest::newRow("exactly 4 inside") << side << QPoint(3196, 1076) << QPoint(3196, 1076);
+    // A laptop at scale 2 (3840 x 2160 device pixels) with a projector at scale 1 right of it:
+    // the margin is 4 logical pixels of the monitor the pointer is on.
+    const MonitorLayout mixed = {{QRect(0, 0, 1920, 1080), 2.0}, {QRect(3840, 0, 1920, 1080), 1.0}};
+    QTest::newRow("scale 2: left edge") << mixed << QPoint(2, 900) << QPoint(8, 900);
+    QTest::newRow("scale 2: bottom edge") << mixed << QPoint(900, 2159) << QPoint(900, 2152);
+    QTest::newRow("scale 2: into the projector, free")
+        << mixed << QPoint(3840, 500) << QPoint(3840, 500);
+    QTest::newRow("scale 1 beside it: right edge")
+        << mixed << QPoint(5759, 500) << QPoint(5756, 500);
+    QTest::newRow("below the projector: back onto the laptop")
+        << mixed << QPoint(4000, 1500) << QPoint(3832, 1500);
+    // Mirrored: both show the same area; the pointer is kept inside it.
+    const MonitorLayout mirrored = {{kPrimary, 1.0}, {kPrimary, 1.0}};
+    QTest::newRow("mirrored: edge") << mirrored << QPoint(1280, 500) << QPoint(1284, 500);
 }
 
 void TestToolControl::clamp() {
+    QFETCH(MonitorLayout, monitors);
     QFETCH(QPoint, in);
     QFETCH(QPoint, out);
-    QCOMPARE(TestWindow::clampToScreen(in, kPrimary), out);
+    QCOMPARE(clampToMonitors(monitors, in, 4), out);
 }
 
 void TestToolControl::devicePixels_data() {
@@ -265,9 +325,18 @@ void TestToolControl::holdFeedsTheCurrentTool() {
     for (int other = 1; other <= 3; ++other)
         QCOMPARE(w.overlayOf(other) != nullptr, other == tool);
 
+    QVERIFY(!overlay->hearsPointer());
     move(5, 1280 + 100, 50);
     QCOMPARE(overlay->position(), QPoint(100, 50));
     QVERIFY(injector.events.isEmpty());
+    // Its own events bring the pointer from now on; once it leaves, they do not.
+    QCOMPARE(overlay->hearsPointer(), ownEvents);
+    if (ownEvents) {
+        QCursor::setPos(1280 + 100, 50);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(overlay, &leave);
+        QVERIFY(!overlay->hearsPointer());
+    }
     move(5, 1280, 2000);
     QCOMPARE(injector.events, QStringList{"move 1284,1076"});
     QCOMPARE(overlay->position(), QPoint(4, 1076));
@@ -440,8 +509,9 @@ void TestToolControl::refocusActivatesTheShowBehindTheTool() {
     QCOMPARE(injector.events, QStringList{"activate 42"});
 }
 
-// A second hold before the release opens a second overlay over a new picture; the first
-// keeps showing its own until it is gone, and no picture outlives the overlay showing it.
+// A second tool held before the release opens a second overlay over the same frozen picture
+// of the monitor (a new one would show the first overlay), and no picture outlives the
+// overlays showing it.
 void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     enableTools("1111");
     TestWindow w;
@@ -453,13 +523,11 @@ void TestToolControl::pictureLivesAsLongAsItsOverlay() {
     w.currentTool = 3;
     w.toolOpenPress();
     QTRY_VERIFY(w.magnifierWindow->isVisible());
-    QVERIFY(w.screenImage.get() != firstPicture.lock().get());
-    QVERIFY(!firstPicture.expired());
-    std::weak_ptr<QPixmap> secondPicture = w.screenImage;
+    QCOMPARE(w.screenImage.get(), firstPicture.lock().get());
+    QCOMPARE(w.grabber->requests.size(), 1);
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && !w.magnifierWindow, 3000);
     QVERIFY(firstPicture.expired());
-    QVERIFY(secondPicture.expired());
     QVERIFY(!w.screenImage);
 }
 
@@ -510,12 +578,9 @@ void TestToolControl::seeThroughSessionShowsAtOnce() {
     QFETCH(int, tool);
     QFETCH(bool, answers);
     QFETCH(bool, live);
-    IOverlayWindows::Policy seeThrough;
-    seeThrough.seeThrough = true;
-    const CNullOverlayWindows liveScreen(seeThrough);
     enableTools("1111");
     TestWindow w;
-    w.setOverlayWindows(liveScreen);
+    w.setOverlayWindows(liveScreen());
     w.currentTool = tool;
     w.grabber->answers = answers;
 
@@ -551,6 +616,186 @@ void TestToolControl::seeThroughSessionShowsAtOnce() {
     w.toolClosePress();
     QTRY_VERIFY_WITH_TIMEOUT(!w.overlayOf(tool), 3000);
     QCOMPARE(visibleToolOverlays(), 0);
+}
+
+// A hold that crosses from the projector to the laptop and back: the tool goes with the pointer,
+// each monitor frozen once, and the overlay it leaves goes at once and says nothing.
+void TestToolControl::toolFollowsThePointer() {
+    QFETCH(int, tool);
+    QFETCH(int, code);
+    const TwoMonitors monitors;
+    enableTools("1111");
+    RecordingInjector injector;
+    TestWindow w(&injector);
+    w.pointerMonitor = kProjector;
+    w.currentTool = tool;
+    QCursor::setPos(600, 500);
+    w.toolOpenPress();
+    QPointer<ToolOverlay> first = w.overlayOf(tool);
+    QTRY_VERIFY(first && first->isVisible());
+    QCOMPARE(first->geometry(), kProjector);
+    QSignalSpy firstClosed(first.data(), &ToolOverlay::singalExitWindow);
+
+    QCursor::setPos(1280 + 300, 200);
+    w.RecvGlobaleMouseMessage(5, 1280 + 300, 200);
+    QPointer<ToolOverlay> second = w.overlayOf(tool);
+    QVERIFY(second && second != first);
+    QTRY_VERIFY(first.isNull());
+    QCOMPARE(firstClosed.count(), 0);
+    QTRY_VERIFY(second->isVisible());
+    QCOMPARE(second->geometry(), kPrimary);
+    QCOMPARE(second->position(), QPoint(300, 200));
+    QCOMPARE(w.grabber->requests, (QVector<QRect>{kProjector, kPrimary}));
+    QCOMPARE(visibleToolOverlays(), 1);
+
+    QCursor::setPos(600, 500);
+    w.RecvGlobaleMouseMessage(5, 600, 500);
+    QPointer<ToolOverlay> third = w.overlayOf(tool);
+    QTRY_VERIFY(third && third->isVisible());
+    QCOMPARE(third->geometry(), kProjector);
+    QCOMPARE(third->position(), QPoint(600, 500));
+    // As it was frozen at first: no third picture.
+    QCOMPARE(w.grabber->requests.size(), 2);
+    // Nothing held the pointer back on the way.
+    QCOMPARE(injector.events, QStringList());
+
+    QSignalSpy closed(third.data(), &ToolOverlay::singalExitWindow);
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(third.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.first().first().toInt(), code);
+    QTRY_COMPARE(visibleToolOverlays(), 0);
+}
+
+// With the setting for it, the spotlight veils every monitor: the lit disc is on whichever the
+// pointer is on, and letting go closes all of them.
+void TestToolControl::spotlightVeilsEveryMonitor() {
+    const TwoMonitors monitors;
+    enableTools("1111");
+    OrvoToolXmlClass::SportLightAllScreens = 1;
+    TestWindow w;
+    w.currentTool = 2;
+    w.toolOpenPress();
+    QTRY_COMPARE(visibleToolOverlays(), 2);
+    QPointer<Spolight2> own = w.spotlightWindow;
+    QCOMPARE(own->geometry(), kPrimary);
+    QCOMPARE(w.toolCompanions.size(), 1);
+    QPointer<ToolOverlay> veil = w.toolCompanions.first();
+    QCOMPARE(veil->geometry(), kProjector);
+    QCOMPARE(w.grabber->requests.size(), 2);
+
+    // The lit disc on the projector: the tool is there now, every monitor still veiled.
+    w.RecvGlobaleMouseMessage(5, 100, 200);
+    QCOMPARE(w.spotlightWindow.data(), veil.data());
+    QCOMPARE(veil->position(), QPoint(100, 200));
+    QVERIFY(!own->rect().contains(own->position()));
+    QCOMPARE(w.grabber->requests.size(), 2);
+
+    QSignalSpy closed(veil.data(), &ToolOverlay::singalExitWindow);
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(own.isNull() && veil.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(visibleToolOverlays(), 0);
+}
+
+void TestToolControl::liveScreenHearsThePointerOnEveryMonitor_data() {
+    QTest::addColumn<int>("tool");
+    QTest::newRow("laser") << 1;
+    QTest::newRow("spotlight") << 2;
+}
+
+// Over the live screen (a Wayland session) the X server hears the pointer only over X windows:
+// the laser and the spotlight have an overlay on every monitor, the tool moves to the one the
+// pointer is on without a new window or picture, and only that monitor is veiled.
+void TestToolControl::liveScreenHearsThePointerOnEveryMonitor() {
+    QFETCH(int, tool);
+    const TwoMonitors monitors;
+    enableTools("1111");
+    TestWindow w;
+    w.setOverlayWindows(liveScreen());
+    w.currentTool = tool;
+    w.toolOpenPress();
+    QCOMPARE(visibleToolOverlays(), 2);
+    QPointer<ToolOverlay> own = w.overlayOf(tool);
+    QCOMPARE(own->geometry(), kPrimary);
+    QCOMPARE(w.toolCompanions.size(), 1);
+    QPointer<ToolOverlay> other = w.toolCompanions.first();
+    QCOMPARE(other->geometry(), kProjector);
+    // Far from the pointer: the veil, or nothing.
+    const auto veiled = [](ToolOverlay* overlay) {
+        overlay->advanceFrame();
+        return qAlpha(overlay->layerPixmap().toImage().pixel(0, 0)) > 0;
+    };
+    if (tool == 2) {
+        QVERIFY(veiled(own));
+        QVERIFY(!veiled(other));
+    }
+
+    w.RecvGlobaleMouseMessage(5, 600, 500);
+    QCOMPARE(w.overlayOf(tool), other.data());
+    QCOMPARE(visibleToolOverlays(), 2);
+    QVERIFY(w.grabber->requests.isEmpty());
+    QCOMPARE(other->position(), QPoint(600, 500));
+    if (tool == 2) {
+        QVERIFY(!veiled(own));
+        QVERIFY(veiled(other));
+    }
+
+    QSignalSpy closed(other.data(), &ToolOverlay::singalExitWindow);
+    w.toolClosePress();
+    QTRY_VERIFY_WITH_TIMEOUT(own.isNull() && other.isNull(), 3000);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!w.overlayOf(tool));
+}
+
+void TestToolControl::noticesShowOnTheShowsMonitor_data() {
+    QTest::addColumn<QRect>("show"); // where the slide show is; empty for none
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("monitor"); // where the notice goes
+    QTest::newRow("the show on the projector, the pointer on the laptop")
+        << kProjector << QPoint(2000, 500) << kProjector;
+    QTest::newRow("the show on the laptop, the pointer on the projector")
+        << kPrimary << QPoint(100, 100) << kPrimary;
+    QTest::newRow("no show: under the pointer") << QRect() << QPoint(100, 100) << kProjector;
+    QTest::newRow("no show: under the pointer, laptop") << QRect() << QPoint(2000, 500) << kPrimary;
+}
+
+void TestToolControl::noticesShowOnTheShowsMonitor() {
+    QFETCH(QRect, show);
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, monitor);
+    const TwoMonitors monitors;
+    enableTools("1111");
+    RecordingInjector injector;
+    injector.showArea = show;
+    TestWindow w(&injector);
+    QCursor::setPos(pointer);
+    w.getnexttool();
+    QTRY_VERIFY(w.toolNotice->isVisible());
+    QCOMPARE(w.toolNotice->geometry(), NoticeWindow::centredOn(monitor, QSize(380, 180)));
+}
+
+// Key 4 long while drawing over a show: the annotation closes and the show's end key goes out,
+// in the one press.
+void TestToolControl::showKeyClosesTheDrawingFirst() {
+    RecordingInjector injector;
+    injector.active = 42;
+    injector.reportsFullScreen = true;
+    injector.fullScreenWindows = {42};
+    TestWindow w(&injector);
+    w.ClickButton();
+    QTRY_VERIFY(w.annotationForm && w.annotationForm->isVisible());
+    QPointer<PizhuForm> form = w.annotationForm.data();
+    for (int key : {PenChords::KeyControl, PenChords::KeyShift, PenChords::KeyOption})
+        w.RecvKeboardMessage(key, 1);
+    w.RecvKeboardMessage(PenChords::Key4Long, 1);
+    w.RecvKeboardMessage(PenChords::Key4Long, 0);
+    for (int key : {PenChords::KeyOption, PenChords::KeyShift, PenChords::KeyControl})
+        w.RecvKeboardMessage(key, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(injector.events.contains(QStringLiteral("tap 53 with exactly none")),
+                             3000);
+    QVERIFY(!w.annotationOpen);
+    QTRY_VERIFY(form.isNull());
 }
 
 QTEST_MAIN(TestToolControl)

@@ -156,6 +156,8 @@ private slots:
     void colourKey();
     void exitButtonReportsOnPress_data();
     void exitButtonReportsOnPress();
+    void escapeLeaves_data() { exitButtonReportsOnPress_data(); }
+    void escapeLeaves();
     void ownerCloseReportsNothing_data() { kinds_data(); }
     void ownerCloseReportsNothing();
     void captionFitsItsBackground_data();
@@ -367,6 +369,21 @@ void TestDrawing::exitButtonReportsOnPress() {
     QCOMPARE(clicked.count(), 0);
     QVERIFY(overlay->isHidden());
     QTRY_VERIFY(overlay.isNull()); // deleted once closed
+}
+
+// Escape leaves as the exit button does: while the overlay holds the keyboard no other window
+// would hear it. With a modifier it is not the key to leave.
+void TestDrawing::escapeLeaves() {
+    QFETCH(Kind, kind);
+    QFETCH(int, code);
+    QPointer<DrawingOverlay> overlay(makeOverlay(kind));
+    QSignalSpy told(overlay.data(), &DrawingOverlay::signalPizhukWindow);
+    QTest::keyClick(overlay.data(), Qt::Key_Escape, Qt::ShiftModifier);
+    QVERIFY(told.isEmpty());
+    QTest::keyClick(overlay.data(), Qt::Key_Escape);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toInt(), code);
+    QTRY_VERIFY(overlay.isNull());
 }
 
 void TestDrawing::ownerCloseReportsNothing() {

@@ -118,6 +118,20 @@ void TestNoticesX11::aboveAFullScreenShow() {
     QCOMPARE(pixel(area.bottomRight()), kShowColour);
     // The show stays where it was, in front of everything the window manager stacks.
     QVERIFY(m_show.active() && m_show.fullScreen());
+    // Another program's window raised over it, as a window manager raises its own now and
+    // then: the notice goes back on top.
+    XSetWindowAttributes over = {};
+    over.override_redirect = True;
+    over.background_pixel = 0xFFFFFF;
+    const Window cover =
+        XCreateWindow(display, DefaultRootWindow(display), area.x(), area.y(),
+                      unsigned(area.width()), unsigned(area.height()), 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &over);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(area.topLeft() + probe), fill, kWait);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
     QTRY_VERIFY_WITH_TIMEOUT(!notice->fadeRunning(), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(pixel(area.topLeft() + probe), kShowColour, kWait);
 }

@@ -47,7 +47,7 @@ void TestSession::decide_data() {
                          << ":0"
                          << "XFCE"
                          << "" << false << false << ""
-                         << "" << Grabber::X11 << false << true;
+                         << "" << Grabber::X11 << true << false;
     // The session type is what the login manager started; a variable left over from a nested
     // compositor does not make an X session a Wayland one.
     QTest::newRow("X11 with a Wayland display set") << "x11"
@@ -55,7 +55,7 @@ void TestSession::decide_data() {
                                                     << ":0"
                                                     << ""
                                                     << "" << false << false << ""
-                                                    << "" << Grabber::X11 << false << true;
+                                                    << "" << Grabber::X11 << true << false;
     QTest::newRow("no session type, a Wayland display")
         << ""
         << "wayland-0"
@@ -68,7 +68,7 @@ void TestSession::decide_data() {
                                                          << ":0"
                                                          << ""
                                                          << "" << false << false << ""
-                                                         << "" << Grabber::X11 << false << true;
+                                                         << "" << Grabber::X11 << true << false;
     QTest::newRow("GNOME") << "wayland"
                            << "wayland-0"
                            << ":0"
@@ -177,7 +177,8 @@ void TestSession::toolOverlayStandsAsChosen_data() {
     QTest::newRow("Wayland session, Xwayland") << true;
 }
 
-// The real overlay's window, made after start-up has made its choice.
+// The real overlay's window, made after start-up has made its choice: as an X window it is out of
+// the window manager's hands and takes no keyboard, in either session.
 void TestSession::toolOverlayStandsAsChosen() {
     QFETCH(bool, xwayland);
     QProcessEnvironment variables;
@@ -188,10 +189,13 @@ void TestSession::toolOverlayStandsAsChosen() {
     const Choice choice(Choice::decide(Choice::Environment::of(variables), Choice::Offered()));
     const CNullOverlayWindows windows(choice.overlayPolicy());
     LightPen overlay(nullptr, primaryScreenGeometry(), windows);
-    QCOMPARE(overlay.windowFlags().testFlag(Qt::X11BypassWindowManagerHint), xwayland);
-    QCOMPARE(overlay.testAttribute(Qt::WA_ShowWithoutActivating), xwayland);
+    QVERIFY(overlay.windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    QVERIFY(overlay.testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(overlay.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(windows.toolsTakeKeyboard(), !xwayland);
+    QVERIFY(!windows.toolsTakeKeyboard());
+    // The drawing overlays take keyboard and pointer with grabs where the X server hands
+    // them out; under Xwayland the compositor activates them.
+    QCOMPARE(windows.drawingsGrabInput(), !xwayland);
 }
 
 void TestSession::namesForTheLogAndThePanel() {

@@ -45,6 +45,9 @@ public:
     }
     void activate(unsigned long window) override { activated.push_back(window); }
     void showDesktop() override { ++desktopShown; }
+    QRect slideShowArea(unsigned long window) override {
+        return window == 0x400012 ? QRect(1920, 0, 1920, 1080) : QRect();
+    }
 };
 
 } // namespace
@@ -109,6 +112,8 @@ void TestWindowFacts::nativeWindowInFrontWhereXNamesNone() {
     QVERIFY(front & CSessionWindowFacts::kNativeBit);
     QCOMPARE(facts.programNames(front), std::vector<std::string>{"org.gnome.Evince"});
     QCOMPARE(facts.fullScreen(front), FullScreen::No);
+    // Where a native window's show is, nobody says: the notices go under the pointer.
+    QCOMPARE(facts.slideShowArea(front), QRect());
     facts.activate(front);
     QCOMPARE(list->activated, std::vector<unsigned long>{evince});
     QVERIFY(xFacts->activated.empty());
@@ -117,6 +122,7 @@ void TestWindowFacts::nativeWindowInFrontWhereXNamesNone() {
     xFacts->active = 0x400012;
     QCOMPARE(facts.activeWindow(), 0x400012ul);
     QCOMPARE(facts.fullScreen(0x400012), FullScreen::Yes);
+    QCOMPARE(facts.slideShowArea(0x400012), QRect(1920, 0, 1920, 1080));
     QCOMPARE(facts.programNames(0x400012).size(), size_t(2));
     facts.activate(0x400012);
     QCOMPARE(xFacts->activated, std::vector<unsigned long>{0x400012});

@@ -74,6 +74,8 @@ QVariantMap compileTimeDefaults() {
             {"fblaserhave", 1},
             {"fbspothave", 1},
             {"fbmaghave", 1},
+            {"SportLightAllScreens", 0},
+            {"ScreenshotAllScreens", 0},
             {"Key2P", 1},
             {"Key3P", 3},
             {"Key4C", 4},
@@ -115,6 +117,8 @@ QVariantMap record() {
             {"fblaserhave", Record::fblaserhave},
             {"fbspothave", Record::fbspothave},
             {"fbmaghave", Record::fbmaghave},
+            {"SportLightAllScreens", Record::SportLightAllScreens},
+            {"ScreenshotAllScreens", Record::ScreenshotAllScreens},
             {"Key2P", Record::Key2P},
             {"Key3P", Record::Key3P},
             {"Key4C", Record::Key4C},
@@ -177,6 +181,8 @@ Elements shippedSettings() {
             {"fbmaghave", "1"},
             // The pen's chords kept from the programs where they can be.
             {"KeepChords", "1"},
+            {"SportLightAllScreens", "0"},
+            {"ScreenshotAllScreens", "0"},
             {"", ""}};
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "support/sessionaccount.h"
 
@@ -18,8 +19,23 @@ bool AppSandbox::writeSettings(const QString& name, const QByteArray& settings) 
     QFile file(name);
     if (!builtIn.open(QIODevice::ReadOnly) || !file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray answered = "<ShowPrivacyWindow>0</ShowPrivacyWindow>" + settings;
-    return file.write(builtIn.readAll().replace("<Setting>", "<Setting>" + answered)) > 0;
+    // Each setting given takes the place of the default's element of that name, which would
+    // otherwise be read after it and win.
+    QByteArray content = builtIn.readAll();
+    const QRegularExpression element(QStringLiteral("<(\\w+)>[^<]*</\\1>"));
+    QByteArray added;
+    const QString given =
+        QStringLiteral("<ShowPrivacyWindow>0</ShowPrivacyWindow>") + QString::fromUtf8(settings);
+    for (auto match = element.globalMatch(given); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        const QRegularExpression old(QStringLiteral("<%1>[^<]*</%1>").arg(m.captured(1)));
+        QString text = QString::fromUtf8(content);
+        if (text.contains(old))
+            content = text.replace(old, m.captured(0)).toUtf8();
+        else
+            added += m.captured(0).toUtf8();
+    }
+    return file.write(content.replace("<Setting>", "<Setting>" + added)) > 0;
 }
 
 bool AppSandbox::prepare(const QByteArray& settings, const QString& from) {

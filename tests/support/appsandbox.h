@@ -10,7 +10,8 @@
 class AppSandbox {
 public:
     // Copies the binary to app/tavrio and writes app/TavrioSetting.xml from the built-in default
-    // with the privacy dialog already answered; `settings` is added to the start of <Setting>.
+    // with the privacy dialog already answered; each element of `settings` takes the place of
+    // the default's of that name, or is added to the start of <Setting> where it has none.
     // `from` is the program to copy, the one of this build when empty.
     bool prepare(const QByteArray& settings = QByteArray(), const QString& from = QString());
     // The same for an installed binary, run where it is: its settings file is the per-user one

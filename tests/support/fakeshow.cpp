@@ -1,5 +1,6 @@
 #include "support/fakeshow.h"
 
+#include "support/xkeys.h"
 #include "support/xproperties.h"
 
 #include <QDeadlineTimer>
@@ -59,9 +60,17 @@ bool FakeShow::open(bool fullScreen) {
     attributes.background_pixmap = None;
     attributes.event_mask = KeyPressMask | ButtonPressMask | ExposureMask;
     const int screen = DefaultScreen(m_display);
-    m_window = XCreateWindow(m_display, root, 0, 0, DisplayWidth(m_display, screen),
-                             DisplayHeight(m_display, screen), 0, CopyFromParent, InputOutput,
+    if (m_area.isEmpty())
+        m_area = QRect(0, 0, DisplayWidth(m_display, screen), DisplayHeight(m_display, screen));
+    m_window = XCreateWindow(m_display, root, m_area.x(), m_area.y(), unsigned(m_area.width()),
+                             unsigned(m_area.height()), 0, CopyFromParent, InputOutput,
                              CopyFromParent, CWBackPixmap | CWEventMask, &attributes);
+    // Placed where it was made, as a program asks for its window on a monitor.
+    XSizeHints position = {};
+    position.flags = USPosition | PPosition;
+    position.x = m_area.x();
+    position.y = m_area.y();
+    XSetWMNormalHints(m_display, m_window, &position);
     QByteArray instance = m_instance, className = m_class;
     XClassHint hint = {instance.data(), className.data()};
     XSetClassHint(m_display, m_window, &hint);
@@ -74,9 +83,9 @@ bool FakeShow::open(bool fullScreen) {
         own.override_redirect = True;
         own.event_mask = ExposureMask;
         m_showWindow =
-            XCreateWindow(m_display, root, 0, 0, DisplayWidth(m_display, screen),
-                          DisplayHeight(m_display, screen), 0, CopyFromParent, InputOutput,
-                          CopyFromParent, CWBackPixmap | CWEventMask | CWOverrideRedirect, &own);
+            XCreateWindow(m_display, root, m_area.x(), m_area.y(), unsigned(m_area.width()),
+                          unsigned(m_area.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWBackPixmap | CWEventMask | CWOverrideRedirect, &own);
     }
     if (fullScreen && m_style == Style::OwnWindow) {
         XMapRaised(m_display, m_showWindow);
@@ -196,9 +205,7 @@ bool FakeShow::fullScreen() {
     if (!XGetGeometry(m_query, m_window, &root, &x, &y, &width, &height, &border, &depth) ||
         !XTranslateCoordinates(m_query, m_window, root, 0, 0, &x, &y, &child))
         return false;
-    const int screen = DefaultScreen(m_query);
-    return x == 0 && y == 0 && int(width) == DisplayWidth(m_query, screen) &&
-           int(height) == DisplayHeight(m_query, screen);
+    return QRect(x, y, int(width), int(height)) == m_area;
 }
 
 bool FakeShow::active() {
@@ -239,6 +246,23 @@ bool FakeShow::bringToFront(int timeoutMs) {
 QStringList FakeShow::received() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
+}
+
+QStringList FakeShow::unasked() {
+    QStringList left;
+    const unsigned chordState = ShiftMask | ControlMask | Mod1Mask;
+    for (const QString& event : received()) {
+        const QStringList parts = event.split(' ');
+        if (parts.first() == "key") {
+            const unsigned code = parts.at(1).toUInt();
+            const unsigned state = parts.at(2).toUInt();
+            if (code == XKeys::kCtrl || code == XKeys::kShift || code == XKeys::kAlt ||
+                state == chordState)
+                continue;
+        }
+        left << event;
+    }
+    return left;
 }
 
 void FakeShow::clearReceived() {

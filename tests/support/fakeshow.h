@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <QByteArray>
+#include <QRect>
 #include <QStringList>
 
 typedef struct _XDisplay Display;
@@ -36,11 +37,14 @@ public:
     FakeShow(const FakeShow&) = delete;
     FakeShow& operator=(const FakeShow&) = delete;
 
+    // The monitor the show is on (root coordinates), before open(); the whole screen when none
+    // is set.
+    void setArea(const QRect& area) { m_area = area; }
     // Maps the window, full screen from the start or not; false without a display.
     bool open(bool fullScreen);
     unsigned long window() const { return m_window; }
 
-    // Whether the show covers the screen (for a show of its own window, whether that shows);
+    // Whether the show covers its monitor (for a show of its own window, whether that shows);
     // the active window as the window manager reports it.
     bool fullScreen();
     bool active();
@@ -55,6 +59,9 @@ public:
     // "key KEYCODE STATE" for each key press (state: Shift, Control, Alt and Super bits only),
     // "press BUTTON" for each button press, in order.
     QStringList received();
+    // The same without the keys of the pen's own chords, which every window hears: what the
+    // program sent it, or what reached it when nothing should have.
+    QStringList unasked();
     void clearReceived();
 
 private:
@@ -71,6 +78,7 @@ private:
     const Key m_start;
     const Key m_end;
     const Style m_style;
+    QRect m_area;
     // The show's own connection, used by its thread only once that runs; and the test's.
     Display* m_display = nullptr;
     Display* m_query = nullptr;

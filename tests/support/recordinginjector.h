@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
 #include <QStringList>
 
 #include "platform/iinputinjector.h"
@@ -27,6 +28,7 @@ public:
     FullScreen fullScreen(unsigned long window) override;
     std::vector<std::string> programNames(unsigned long) override { return program; }
     void activate(unsigned long window) override;
+    QRect slideShowArea(unsigned long) override { return showArea; }
 
     QStringList events;
 
@@ -36,4 +38,6 @@ public:
     bool reportsFullScreen = false;
     std::set<unsigned long> fullScreenWindows;
     std::vector<std::string> program;
+    // Where the slide show is, device pixels; empty for none.
+    QRect showArea;
 };

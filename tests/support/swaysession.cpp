@@ -112,8 +112,41 @@ bool SwaySession::start(int width, int height, QString* why) {
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_wayland);
+    m_layout = QRect(0, 0, width, height);
     if (!startInput(env, width, height)) {
         *why = QStringLiteral("no virtual input");
+        return false;
+    }
+    return true;
+}
+
+bool SwaySession::message(const QStringList& command) {
+    const QStringList ipc =
+        QDir(m_folder).entryList({QStringLiteral("sway-ipc.*.sock")}, QDir::System);
+    if (ipc.isEmpty())
+        return false;
+    return QProcess::execute(QStringLiteral("swaymsg"),
+                             QStringList{QStringLiteral("-q"), QStringLiteral("-s"),
+                                         m_folder + QLatin1Char('/') + ipc.first()} +
+                                 command) == 0;
+}
+
+bool SwaySession::addOutput(const QRect& area, QString* why) {
+    // The headless back end names its outputs in order.
+    if (!message({QStringLiteral("create_output")}) ||
+        !message(
+            {QStringLiteral("output"), QStringLiteral("HEADLESS-2"), QStringLiteral("resolution"),
+             QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
+             QStringLiteral("position"), QString::number(area.x()), QString::number(area.y())})) {
+        *why = QStringLiteral("sway made no second output");
+        return false;
+    }
+    m_layout |= area;
+    stopInput();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), m_wayland);
+    if (!startInput(env, m_layout.right() + 1, m_layout.bottom() + 1)) {
+        *why = QStringLiteral("no virtual input over both outputs");
         return false;
     }
     return true;

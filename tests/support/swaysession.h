@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "support/desktopsession.h"
 
@@ -26,6 +28,14 @@ public:
     void stop() override;
     QProcessEnvironment clientEnvironment() const override;
 
+    // A second output at area (the layout's coordinates), made as a monitor plugged in; the
+    // virtual pointer then moves over both. False, with why, when sway refused.
+    bool addOutput(const QRect& area, QString* why);
+    // A command for sway (swaymsg's arguments); false when sway refused it.
+    bool message(const QStringList& command);
+
 private:
     SessionProcess m_sway;
+    // Every output's area together.
+    QRect m_layout;
 };

@@ -199,6 +199,21 @@ QPoint DesktopApp::pointer() {
     return QPoint(x, y);
 }
 
+bool DesktopApp::showsWithin(const std::function<QColor()>& look, QPoint at, const QColor& colour,
+                             bool equal, QString* seen) {
+    return QTest::qWaitFor(
+        [&] {
+            const QColor found = look();
+            *seen =
+                QStringLiteral("at %1,%2: %3, expected %4%5")
+                    .arg(at.x())
+                    .arg(at.y())
+                    .arg(found.name(), equal ? QString() : QStringLiteral("not "), colour.name());
+            return (found == colour) == equal;
+        },
+        kWait);
+}
+
 QStringList DesktopApp::screenshots() const {
     QStringList found;
     QDirIterator it(m_sandbox.path(QStringLiteral("home")), {QStringLiteral("*.png")}, QDir::Files,

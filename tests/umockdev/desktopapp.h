@@ -87,6 +87,12 @@ public:
     bool answerInputNotice();
     // Where the X server has the pointer.
     static QPoint pointer();
+    // Whether look() gives that colour at that point (or, not equal, another) within the wait;
+    // *seen then says what was seen last. Bounded in real time: a picture may take a few
+    // hundred milliseconds, which the QTRY macros, counting their steps, would stretch into
+    // minutes.
+    static bool showsWithin(const std::function<QColor()>& look, QPoint at, const QColor& colour,
+                            bool equal, QString* seen);
     // The pictures the program saved in its home.
     QStringList screenshots() const;
     // SIGTERM ends it with 0. Fails the current test otherwise.

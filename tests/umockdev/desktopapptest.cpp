@@ -82,19 +82,7 @@ QImage DesktopAppTest::screen() {
 }
 
 bool DesktopAppTest::shows(QPoint at, QColor colour, bool equal) {
-    // Bounded in real time: a picture may take a few hundred milliseconds, which the QTRY
-    // macros, counting their steps, would stretch into minutes.
-    return QTest::qWaitFor(
-        [&] {
-            const QColor seen = pixel(at);
-            m_seen =
-                QStringLiteral("at %1,%2: %3, expected %4%5")
-                    .arg(at.x())
-                    .arg(at.y())
-                    .arg(seen.name(), equal ? QString() : QStringLiteral("not "), colour.name());
-            return (seen == colour) == equal;
-        },
-        kWait);
+    return DesktopApp::showsWithin([&] { return pixel(at); }, at, colour, equal, &m_seen);
 }
 
 bool DesktopAppTest::nextTool(const QString& shot) {
