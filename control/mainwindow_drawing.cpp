@@ -120,6 +120,9 @@ void MainWindow::drawingBoardPress() {
             ClickButton();
         if (blackboardOpen)
             ClickBlackButton();
+    } else if (!overlayWindows->toolsShow()) {
+        // Said once, at start: a board that cannot stay above the show is not opened.
+        return;
     } else if (OrvoToolXmlClass::bRidoDraworBlack == 1) {
         ClickButton();
     } else {

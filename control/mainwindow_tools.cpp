@@ -59,7 +59,7 @@ int MainWindow::initialTool() {
 }
 
 void MainWindow::toolOpenPress() {
-    if (annotationOpen || blackboardOpen)
+    if (annotationOpen || blackboardOpen || !overlayWindows->toolsShow())
         return;
     // The chord repeats while the key is held: the overlay already showing stays the only one,
     // instead of a new one over a picture of it at every repeat.

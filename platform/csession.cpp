@@ -210,6 +210,7 @@ IOverlayWindows::Policy CSession::overlayPolicy() const {
     policy.takeKeyboard = m_decision.overlaysTakeKeyboard;
     policy.seeThrough = m_decision.overlaysSeeThrough;
     policy.drawingsGrabInput = m_decision.session == Session::X11;
+    policy.toolsShow = m_decision.overlaysBypassWindowManager;
     return policy;
 }
 

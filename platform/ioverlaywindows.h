@@ -46,6 +46,10 @@ public:
         // server decides who has them (an X11 session): under Xwayland the compositor does,
         // and it gives them to the drawing overlay as to any window it activates.
         bool drawingsGrabInput = false;
+        // The overlays can be shown above a full-screen presentation at all: they are X
+        // windows. A native Wayland window cannot ask to stay above another (layer-shell
+        // surfaces are not made), so without Xwayland the tools stay closed.
+        bool toolsShow = true;
     };
 
     explicit IOverlayWindows(Policy policy)
@@ -67,6 +71,7 @@ public:
     // manager gives them the keyboard by activating them.
     bool drawingsGrabInput() const { return m_policy.drawingsGrabInput; }
     bool toolsSeeThrough() const { return m_policy.seeThrough; }
+    bool toolsShow() const { return m_policy.toolsShow; }
 
     // Takes the pointer motions of window straight from the display server, ahead of the
     // toolkit, in the server's root coordinates; null where the window's own events serve.

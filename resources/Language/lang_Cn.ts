@@ -176,8 +176,20 @@
         <translation>此会话中无法发送点击和幻灯片按键</translation>
     </message>
     <message>
-        <source>：无法打开 /dev/uinput，桌面也未提供虚拟输入。请安装 uinput 规则，然后重新登录。激光点、聚光灯、放大镜和批注仍可使用。</source>
-        <translation>：无法打开 /dev/uinput，桌面也未提供虚拟输入。请安装 uinput 规则，然后重新登录。激光点、聚光灯、放大镜和批注仍可使用。</translation>
+        <source>：无法打开 /dev/uinput，桌面也未提供虚拟输入。请安装 uinput 规则，然后重新登录。</source>
+        <translation>：无法打开 /dev/uinput，桌面也未提供虚拟输入。请安装 uinput 规则，然后重新登录。</translation>
+    </message>
+    <message>
+        <source>激光点、聚光灯、放大镜和批注仍可使用。</source>
+        <translation>激光点、聚光灯、放大镜和批注仍可使用。</translation>
+    </message>
+    <message>
+        <source>Tavrio 以原生 Wayland 窗口运行（QT_QPA_PLATFORM=wayland）：激光点、聚光灯、放大镜、批注和黑板无法显示在放映之上，因此不会打开。请去掉 QT_QPA_PLATFORM。</source>
+        <translation>Tavrio 以原生 Wayland 窗口运行（QT_QPA_PLATFORM=wayland）：激光点、聚光灯、放大镜、批注和黑板无法显示在放映之上，因此不会打开。请去掉 QT_QPA_PLATFORM。</translation>
+    </message>
+    <message>
+        <source>此会话没有运行 Xwayland：激光点、聚光灯、放大镜、批注和黑板无法显示在放映之上，因此不会打开。</source>
+        <translation>此会话没有运行 Xwayland：激光点、聚光灯、放大镜、批注和黑板无法显示在放映之上，因此不会打开。</translation>
     </message>
 </context>
 <context>

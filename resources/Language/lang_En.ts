@@ -176,8 +176,20 @@
         <translation>Clicks and slide-show keys cannot be sent in this session</translation>
     </message>
     <message>
-        <source>：无法打开 /dev/uinput，桌面也未提供虚拟输入。请安装 uinput 规则，然后重新登录。激光点、聚光灯、放大镜和批注仍可使用。</source>
-        <translation>: the uinput device (/dev/uinput) cannot be opened and the desktop offers no virtual input. Install the uinput rule, then log in again. The laser, spotlight, magnifier and annotation still work.</translation>
+        <source>：无法打开 /dev/uinput，桌面也未提供虚拟输入。请安装 uinput 规则，然后重新登录。</source>
+        <translation>: the uinput device (/dev/uinput) cannot be opened and the desktop offers no virtual input. Install the uinput rule, then log in again.</translation>
+    </message>
+    <message>
+        <source>激光点、聚光灯、放大镜和批注仍可使用。</source>
+        <translation> The laser, spotlight, magnifier and annotation still work.</translation>
+    </message>
+    <message>
+        <source>Tavrio 以原生 Wayland 窗口运行（QT_QPA_PLATFORM=wayland）：激光点、聚光灯、放大镜、批注和黑板无法显示在放映之上，因此不会打开。请去掉 QT_QPA_PLATFORM。</source>
+        <translation> Tavrio runs as a native Wayland window (QT_QPA_PLATFORM=wayland): the laser pointer, spotlight, magnifier, annotation and blackboard cannot show above the slide show, so they stay closed. Unset QT_QPA_PLATFORM.</translation>
+    </message>
+    <message>
+        <source>此会话没有运行 Xwayland：激光点、聚光灯、放大镜、批注和黑板无法显示在放映之上，因此不会打开。</source>
+        <translation> This session runs no Xwayland: the laser pointer, spotlight, magnifier, annotation and blackboard cannot show above the slide show, so they stay closed.</translation>
     </message>
 </context>
 <context>

@@ -47,7 +47,9 @@ public:
     QRect toolMonitor() override { return pointerMonitor; }
     using MainWindow::annotationForm;
     using MainWindow::annotationOpen;
+    using MainWindow::blackboardOpen;
     using MainWindow::currentTool;
+    using MainWindow::drawingBoardPress;
     using MainWindow::getnexttool;
     using MainWindow::laserWindow;
     using MainWindow::magnifierWindow;
@@ -85,6 +87,16 @@ const CNullOverlayWindows& liveScreen() {
         IOverlayWindows::Policy seeThrough;
         seeThrough.seeThrough = true;
         return seeThrough;
+    }());
+    return windows;
+}
+
+// A session whose overlays would be native Wayland windows, which cannot stay above a show.
+const CNullOverlayWindows& nativeWindows() {
+    static const CNullOverlayWindows windows([] {
+        IOverlayWindows::Policy native;
+        native.toolsShow = false;
+        return native;
     }());
     return windows;
 }
@@ -453,6 +465,17 @@ void TestToolControl::nothingOpensWhileDrawingOrWithoutModeSwitch() {
         w.toolOpenPress();
         QCOMPARE(w.currentTool, 0);
         QVERIFY(!w.spotlightWindow && !w.laserWindow && !w.magnifierWindow);
+    }
+    {
+        // Where the overlays cannot show above the show, neither a tool nor a board opens.
+        enableTools("1111");
+        TestWindow w;
+        w.setOverlayWindows(nativeWindows());
+        w.currentTool = 2;
+        w.toolOpenPress();
+        QVERIFY(!w.spotlightWindow && !w.laserWindow && !w.magnifierWindow);
+        w.drawingBoardPress();
+        QVERIFY(!w.annotationOpen && !w.blackboardOpen && !w.annotationForm);
     }
 }
 

@@ -234,13 +234,24 @@ void TestSession::noticeWhenNothingSendsInput() {
         Choice::Decision wayland;
         wayland.session = Choice::Session::Wayland;
         wayland.xwayland = xwayland;
+        // Our windows are X windows wherever there is an X server.
+        wayland.overlaysBypassWindowManager = xwayland;
         const Choice none(wayland); // its injector never opened: none to be had
         const auto notice = CInputNotice::showIfMissing(none);
         QVERIFY(notice);
         QVERIFY(notice->isVisible());
-        QVERIFY(notice->text().contains(QLatin1String("/dev/uinput")));
-        QCOMPARE(notice->text().contains(QLatin1String("Xwayland")), xwayland);
+        const QString text = notice->text();
+        QVERIFY(text.contains(QLatin1String("/dev/uinput")));
+        QCOMPARE(text.contains(QStringLiteral("只能到达 Xwayland 下的程序")), xwayland);
+        // Without Xwayland the tools cannot show above the show, and it says so.
+        QCOMPARE(text.contains(QStringLiteral("仍可使用")), xwayland);
+        QCOMPARE(text.contains(QStringLiteral("没有运行 Xwayland")), !xwayland);
     }
+    // Input there, but the program's windows are native Wayland ones by the user's choice.
+    const CInputNotice forced(true, false, false);
+    QVERIFY2(forced.text().startsWith(QStringLiteral("Tavrio 以原生 Wayland 窗口运行")),
+             qPrintable(forced.text()));
+    QVERIFY(!forced.text().contains(QLatin1String("uinput")));
 }
 
 QTEST_MAIN(TestSession)
