@@ -35,6 +35,11 @@ const char* const kNoXTest =
     QT_TRANSLATE_NOOP("CSessionFacts", "X 服务器缺少 XTEST 扩展：请在 X 服务器的配置中启用它");
 const char* const kInputOnWayland = QT_TRANSLATE_NOOP(
     "CSessionFacts", "无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录；工具仍可使用");
+const char* const kInputOnWaylandNoTools =
+    QT_TRANSLATE_NOOP("CSessionFacts", "无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录");
+const char* const kShowTools = QT_TRANSLATE_NOOP("CSessionFacts", "在放映之上显示工具");
+const char* const kToolsNeedX = QT_TRANSLATE_NOOP(
+    "CSessionFacts", "需要 Xwayland：原生 Wayland 窗口无法停留在放映之上，工具和画板不会打开");
 const char* const kByUInput =
     QT_TRANSLATE_NOOP("CSessionFacts", "由虚拟输入设备提供（/dev/uinput），可到达所有程序");
 const char* const kByVirtualInput =
@@ -171,7 +176,10 @@ CSessionFacts CSessionFacts::of(const Session& session) {
             input = kByFakeInput;
         else if (session.inputMechanism == QLatin1String("gnome-shell-extension"))
             input = kByShellExtension;
-        add(Need::SendInput, input != kInputOnWayland, kSendInput, input);
+        const bool sends = input != kInputOnWayland;
+        if (!sends && !session.toolsShow)
+            input = kInputOnWaylandNoTools;
+        add(Need::SendInput, sends, kSendInput, input);
         switch (session.grabber) {
         case CSession::Grabber::WlrScreencopy:
             add(Need::PictureScreen, true, kPictureScreen, kByScreencopy);
@@ -196,6 +204,8 @@ CSessionFacts CSessionFacts::of(const Session& session) {
     // Where nothing of the pen is heard, nothing is kept either.
     if (session.listening)
         facts.m_facts.push_back(chordsFact(session.chords));
+    if (!session.toolsShow)
+        add(Need::ShowTools, false, kShowTools, kToolsNeedX);
     if (session.shellExtension != Extension::None) {
         facts.m_facts.push_back(extensionFact(session.shellExtension));
         facts.setShellExtension(session.shellExtension);
@@ -233,6 +243,7 @@ CSessionFacts::Session CSessionFacts::probe(const CSession& platform,
     session.inputMechanism = platform.inputMechanism();
     session.grabber = platform.decision().grabber;
     session.chords = handler.chords();
+    session.toolsShow = platform.overlayPolicy().toolsShow;
     if (session.wayland && platform.decision().desktop == CSession::Desktop::Gnome)
         session.shellExtension = extensionOf(CGnomeShell().state());
     return session;
@@ -243,7 +254,7 @@ bool CSessionFacts::allMet() const {
 }
 
 QVariantList CSessionFacts::rows() const {
-    static const char* const kIcons[] = {"keys", "input", "screen", "keys", "input"};
+    static const char* const kIcons[] = {"keys", "input", "screen", "keys", "input", "screen"};
     QVariantList rows;
     for (const Fact& fact : m_facts) {
         rows << QVariantMap{

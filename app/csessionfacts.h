@@ -21,6 +21,7 @@ public:
         PictureScreen,  // the frozen picture and the screenshot
         KeepChords,     // the pen's chords reach no program
         ShellExtension, // GNOME: our extension, which tells windows and the pointer and pictures
+        ShowTools,      // the tools and boards can show above a full-screen presentation
     };
 
     // Where our GNOME Shell extension stands in the session; None outside GNOME.
@@ -54,6 +55,8 @@ public:
         QString inputMechanism;
         CSession::Grabber grabber = CSession::Grabber::X11;
         Extension shellExtension = Extension::None;
+        // Our windows can stay above a show (X windows); a row says so only where they cannot.
+        bool toolsShow = true;
     };
 
     static CSessionFacts of(const Session& session);

@@ -326,6 +326,18 @@
         <source>GNOME Shell 尚未载入它：安装后第一次需要注销并重新登录</source>
         <translation>GNOME Shell 尚未载入它：安装后第一次需要注销并重新登录</translation>
     </message>
+    <message>
+        <source>无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录</source>
+        <translation>无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录</translation>
+    </message>
+    <message>
+        <source>在放映之上显示工具</source>
+        <translation>在放映之上显示工具</translation>
+    </message>
+    <message>
+        <source>需要 Xwayland：原生 Wayland 窗口无法停留在放映之上，工具和画板不会打开</source>
+        <translation>需要 Xwayland：原生 Wayland 窗口无法停留在放映之上，工具和画板不会打开</translation>
+    </message>
 </context>
 <context>
     <name>CTrayIcon</name>

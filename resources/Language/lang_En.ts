@@ -326,6 +326,18 @@
         <source>GNOME Shell 尚未载入它：安装后第一次需要注销并重新登录</source>
         <translation>Not loaded by GNOME Shell yet: after installing, log out and in again once</translation>
     </message>
+    <message>
+        <source>无法打开 /dev/uinput：请安装 uinput 规则，然后重新登录</source>
+        <translation>/dev/uinput cannot be opened: install the uinput rule, then log in again</translation>
+    </message>
+    <message>
+        <source>在放映之上显示工具</source>
+        <translation>Tools over the show</translation>
+    </message>
+    <message>
+        <source>需要 Xwayland：原生 Wayland 窗口无法停留在放映之上，工具和画板不会打开</source>
+        <translation>Needs Xwayland: a native Wayland window cannot stay above the show, so the tools and boards stay closed</translation>
+    </message>
 </context>
 <context>
     <name>CTrayIcon</name>

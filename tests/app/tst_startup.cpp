@@ -100,6 +100,7 @@ private slots:
     void dialogResult();
     void gnomeExtensionRow_data();
     void gnomeExtensionRow();
+    void toolsRowWithoutXwayland();
     void escapeAsksAgain();
     void trayMenu();
 };
@@ -326,6 +327,26 @@ void TestStartup::gnomeExtensionRow() {
     facts.setShellExtension(E::Serving);
     QCOMPARE(facts.facts()[3].met, true);
     QCOMPARE(QString::fromLatin1(facts.facts()[3].action), QString());
+}
+
+// Where our windows cannot stay above a show, a row says the tools stay closed, and the input
+// row no longer says they work.
+void TestStartup::toolsRowWithoutXwayland() {
+    OrvoToolXmlClass::Language = 1;
+    CSessionFacts::Session session;
+    session.wayland = true;
+    session.toolsShow = false;
+    PrivacyprivilegesWindow w(CSessionFacts::of(session));
+    const QList<QQuickItem*> shown = factRows(w.page());
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(pageTexts(shown[1]).value(1),
+             QStringLiteral("/dev/uinput cannot be opened: install the uinput rule, then log in "
+                            "again"));
+    QCOMPARE(pageTexts(shown[3]),
+             (QStringList{"Tools over the show",
+                          "Needs Xwayland: a native Wayland window cannot stay above the show, so "
+                          "the tools and boards stay closed"}));
+    QVERIFY(itemNamed(shown[3], "missingMark"));
 }
 
 void TestStartup::dialogResult_data() {
