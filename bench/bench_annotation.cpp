@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <QApplication>
@@ -133,6 +134,8 @@ void reportDifference(const QImage& a, const QImage& b) {
 void chordToShown(int rounds) {
     OrvoToolXmlClass::bRidoDraworBlack = 1;
     MainWindow window;
+    // The program's own grabber: without one the annotation has no picture and never opens.
+    window.setScreenGrabber(std::make_unique<CX11ScreenGrabber>());
     std::vector<double> ms;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer timer;
