@@ -62,6 +62,10 @@ Field numericField(int id, int var1) {
         }
     case ToolSettingsShown:
         return {"ComModestyle", &Xml::ComModestyle};
+    case SpotlightAllScreens:
+        return {"SportLightAllScreens", &Xml::SportLightAllScreens};
+    case ScreenshotAllScreens:
+        return {"ScreenshotAllScreens", &Xml::ScreenshotAllScreens};
     default:
         return {nullptr, nullptr};
     }
@@ -226,6 +230,8 @@ void MainWindow::Qml_Init() {
     SetValue(mainPageRoot, ChoicePair, QButtonLongChoice, Xml::bRidoDraworBlack);
     SetValue(mainPageRoot, ToolSettingsShown, Xml::ComModestyle, 0);
     SetValue(mainPageRoot, LinkText, Xml::strLINKpath, 0);
+    SetValue(mainPageRoot, SpotlightAllScreens, Xml::SportLightAllScreens, 0);
+    SetValue(mainPageRoot, ScreenshotAllScreens, Xml::ScreenshotAllScreens, 0);
 
     SetValue(setPageRoot, QStringLiteral("set_language"), Xml::Language, 0);
     refreshAutostart();

@@ -25,6 +25,9 @@ enum Id : int {
     LinkText = 20,
     ToolSwitch = 21,
     ToolSwitchesDone = 22,
+    // Both ways again: 1 where the tool takes every monitor, not the one under the pointer.
+    SpotlightAllScreens = 23,
+    ScreenshotAllScreens = 24,
 };
 
 // The pairs of ChoicePair.

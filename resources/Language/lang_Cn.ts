@@ -593,6 +593,10 @@
         <source>找不到这个程序或文件</source>
         <translation>找不到这个程序或文件</translation>
     </message>
+    <message>
+        <source>截取所有显示器</source>
+        <translation>截取所有显示器</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -997,6 +1001,10 @@
     <message>
         <source>大小</source>
         <translation>大小</translation>
+    </message>
+    <message>
+        <source>遮暗所有显示器</source>
+        <translation>遮暗所有显示器</translation>
     </message>
 </context>
 <context>

@@ -593,6 +593,10 @@
         <source>找不到这个程序或文件</source>
         <translation>This program or file cannot be found</translation>
     </message>
+    <message>
+        <source>截取所有显示器</source>
+        <translation>Capture all monitors</translation>
+    </message>
 </context>
 <context>
     <name>KeyTextWindow</name>
@@ -997,6 +1001,10 @@
     <message>
         <source>大小</source>
         <translation>Size</translation>
+    </message>
+    <message>
+        <source>遮暗所有显示器</source>
+        <translation>Dim all monitors</translation>
     </message>
 </context>
 <context>

@@ -20,13 +20,13 @@ Item {
     signal qmlcomboxchecked(string va1, string va2, string va3, string va4, string svalue)
 
     width: 256
-    height: 500
+    height: noActionChoice.y + 40
 
     function setvalue(id1, var1, var2) {
         var n = Number(id1)
         if (n === 6 || n === 7)
             laserPanel.setvalue(id1, var1, var2)
-        else if (n === 2 || n === 3)
+        else if (n === 2 || n === 3 || n === 23)
             spotlightPanel.setvalue(id1, var1, var2)
         else if (n === 4 || n === 5)
             magnifierPanel.setvalue(id1, var1, var2)
@@ -82,37 +82,37 @@ Item {
     }
 
     FixedAction {
-        y: 38
+        y: 36
         text: qsTr("鼠标左键")
     }
 
     PanelDivider {
-        y: 80
+        y: 76
     }
 
     PanelHeader {
-        y: 92
+        y: 86
         text: qsTr("长按")
     }
 
     FixedAction {
-        y: 116
+        y: 108
         text: qsTr("移动指示")
     }
 
     PanelDivider {
-        y: 160
+        y: 148
     }
 
     PanelHeader {
-        y: 174
+        y: 160
         text: qsTr("双击")
     }
 
     RadioSelectStyle {
         id: modeSwitchChoice
         x: 20
-        y: 202
+        y: 188
         text: qsTr("模式切换")
         checked: true
         exclusiveGroup: doubleClickGroup
@@ -122,9 +122,10 @@ Item {
     Rectangle {
         id: toolBox
         x: 20
-        y: 232
+        y: 218
         width: 226
-        height: 228
+        // Down to the bottom of the setting panel shown, so the panel stays above the help row.
+        height: 82 + (root.shownPanel === 1 ? spotlightPanel.height : laserPanel.height) + 2
         radius: 2
         color: "#454545"
 
@@ -215,7 +216,7 @@ Item {
     RadioSelectStyle {
         id: noActionChoice
         x: 20
-        y: 460
+        y: toolBox.y + toolBox.height
         text: qsTr("无操作")
         exclusiveGroup: doubleClickGroup
         onCheckedChanged: if (checked) root.qmlSignal1(18, 11, 0)

@@ -3,7 +3,8 @@ import QtQuick.Controls 1.4 as C1
 
 // Q Button panel: click takes a screenshot or opens the linked program/file (message 18, 44),
 // the long press starts annotation or the blackboard (message 18, 55). The link field reports
-// every change of its text through signpathvalued.
+// every change of its text through signpathvalued. Under the screenshot choice a switch says
+// whether the picture takes every monitor (message 24).
 Item {
     id: root
 
@@ -22,7 +23,7 @@ Item {
     onVisibleChanged: if (visible) checkLink()
 
     width: 256
-    height: 287
+    height: 319
 
     function setvalue(id1, var1, var2) {
         var n = Number(id1)
@@ -35,6 +36,8 @@ Item {
         } else if (n === 20) {
             var text = String(var1)
             linkField.text = text === "null" ? "" : text
+        } else if (n === 24) {
+            allScreensSwitch.myChecked = Number(var1) === 1
         }
     }
 
@@ -77,10 +80,33 @@ Item {
         onCheckedChanged: if (checked) root.qmlSignal1(18, 44, 1)
     }
 
+    Text {
+        x: 50
+        y: 70
+        width: allScreensSwitch.x - x - 6
+        height: 30
+        text: qsTr("截取所有显示器")
+        font.family: "Arial"
+        font.pixelSize: 12
+        color: "#FFFFFF"
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    // The page's own message sets it (the main page applies its messages first).
+    ToggleSwitch {
+        id: allScreensSwitch
+        objectName: "screenshotAllScreensSwitch"
+        x: 208
+        y: 75
+        accessibleName: qsTr("截取所有显示器")
+        onToggled: root.qmlSignal1(24, myChecked ? 0 : 1, 0)
+    }
+
     RadioSelectStyle {
         id: linkChoice
         x: 20
-        y: 70
+        y: 102
         text: qsTr("超链接")
         exclusiveGroup: clickGroup
         onCheckedChanged: if (checked) root.qmlSignal1(18, 44, 0)
@@ -89,7 +115,7 @@ Item {
     Rectangle {
         id: linkBox
         x: 20
-        y: 104
+        y: 136
         width: 226
         height: 66
         radius: 3
@@ -175,18 +201,18 @@ Item {
     }
 
     PanelDivider {
-        y: 182
+        y: 214
     }
 
     PanelHeader {
-        y: 193
+        y: 225
         text: qsTr("长按")
     }
 
     RadioSelectStyle {
         id: annotationChoice
         x: 20
-        y: 217
+        y: 249
         text: qsTr("批注")
         checked: true
         exclusiveGroup: longPressGroup
@@ -196,7 +222,7 @@ Item {
     RadioSelectStyle {
         id: blackboardChoice
         x: 20
-        y: 249
+        y: 281
         text: qsTr("黑板")
         exclusiveGroup: longPressGroup
         onCheckedChanged: if (checked) root.qmlSignal1(18, 55, 0)

@@ -45,7 +45,7 @@ Rectangle {
 
     function setvalue(id1, var1, var2) {
         var n = Number(id1)
-        if ((n >= 2 && n <= 7) || n === 19 || n === 21 || n === 22) {
+        if ((n >= 2 && n <= 7) || n === 19 || (n >= 21 && n <= 23)) {
             key2Panel.setvalue(id1, var1, var2)
         } else if (n === 18) {
             var which = Number(var1)
@@ -66,7 +66,7 @@ Rectangle {
                 key5Panel.setvalue(id1, var1, var2)
                 key5Annotation = on
             }
-        } else if (n === 20) {
+        } else if (n === 20 || n === 24) {
             key5Panel.setvalue(id1, var1, var2)
         }
     }

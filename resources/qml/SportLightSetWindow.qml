@@ -2,15 +2,16 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 
 // Spotlight settings: veil opacity (message 2) and size (message 3), previewed as a black veil
-// over the picture with a clear round window in the middle.
+// over the picture with a clear round window in the middle, and whether the veil covers every
+// monitor (message 23).
 Rectangle {
     id: root
 
     signal qmlSignal_spo(int id, int var1, int var2)
 
-    // The preview band and the two slider rows under it.
+    // The preview band, the two slider rows and the switch row under it.
     width: 206
-    height: 146
+    height: 174
     color: "transparent"
 
     Rectangle {
@@ -25,6 +26,8 @@ Rectangle {
             levelSlider.curValue = Number(var1)
         else if (n === 3)
             sizeSlider.curValue = Number(var1)
+        else if (n === 23)
+            allScreensSwitch.myChecked = Number(var1) === 1
     }
 
     Image {
@@ -87,5 +90,28 @@ Rectangle {
         minsize: 50
         maxsize: 250
         onQmlSignal: root.qmlSignal_spo(3, curValue, 0)
+    }
+
+    Text {
+        x: 10
+        y: 146
+        width: allScreensSwitch.x - x - 6
+        height: 26
+        text: qsTr("遮暗所有显示器")
+        font.family: "Arial"
+        font.pixelSize: 10
+        color: "#FFFFFF"
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    // The page's own message sets it (the main page applies its messages first).
+    ToggleSwitch {
+        id: allScreensSwitch
+        objectName: "spotlightAllScreensSwitch"
+        x: 158
+        y: 149
+        accessibleName: qsTr("遮暗所有显示器")
+        onToggled: root.qmlSignal_spo(23, myChecked ? 0 : 1, 0)
     }
 }

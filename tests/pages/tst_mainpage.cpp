@@ -79,6 +79,8 @@ private slots:
     void pushesEchoOnlyWhatTheyChange_data();
     void pushesEchoOnlyWhatTheyChange();
     void choicesSetTheCaptions();
+    void allMonitorSwitches_data();
+    void allMonitorSwitches();
     void toolFlagsAreSentOnlyWhenResumed_data();
     void toolFlagsAreSentOnlyWhenResumed();
     void languageChangeRebuildsTheToolList();
@@ -216,7 +218,9 @@ void TestMainPage::pushesEchoOnlyWhatTheyChange_data() {
     QTest::newRow("null empties the link")
         << QStringList{"20,x,0", "20,null,0"} << QStringList{"strLINKpath,x,0", "strLINKpath,,0"};
     QTest::newRow("tool tick is not stored") << QStringList{"21,1,1"} << QStringList{};
-    QTest::newRow("unknown ids") << QStringList{"0,0,0", "1,5,0", "23,1,1", "-1,0,0"}
+    QTest::newRow("all-monitor switches are silent")
+        << QStringList{"23,1,0", "24,1,0"} << QStringList{};
+    QTest::newRow("unknown ids") << QStringList{"0,0,0", "1,5,0", "25,1,1", "-1,0,0"}
                                  << QStringList{};
 }
 
@@ -257,6 +261,41 @@ void TestMainPage::choicesSetTheCaptions() {
     QCOMPARE(log.messages, QStringList{"18,11,1"});
     QCOMPARE(text("key2_text4"), QString("双击:模式切换"));
     QVERIFY(item("key2_text5")->isVisible());
+}
+
+void TestMainPage::allMonitorSwitches_data() {
+    QTest::addColumn<QByteArray>("marker");
+    QTest::addColumn<QString>("open"); // a push that shows the switch's part of the panel
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("id");
+    QTest::newRow("spotlight") << QByteArray("key2Marker") << "19,1,0"
+                               << QByteArray("spotlightAllScreensSwitch") << 23;
+    QTest::newRow("screenshot") << QByteArray("key5Marker") << QString()
+                                << QByteArray("screenshotAllScreensSwitch") << 24;
+}
+
+// A click asks for the other state and the switch shows it; a push of the stored value sets it
+// without a message.
+void TestMainPage::allMonitorSwitches() {
+    QFETCH(QByteArray, marker);
+    QFETCH(QString, open);
+    QFETCH(QByteArray, name);
+    QFETCH(int, id);
+    clickItem(marker.constData());
+    if (!open.isEmpty())
+        push(open);
+    QQuickItem* toggle = item(name.constData());
+    QVERIFY(toggle);
+    QTRY_VERIFY(toggle->isVisible());
+    log.messages.clear();
+    clickItem(name.constData());
+    clickItem(name.constData());
+    QCOMPARE(log.messages,
+             (QStringList{QStringLiteral("%1,1,0").arg(id), QStringLiteral("%1,0,0").arg(id)}));
+    QCOMPARE(toggle->property("myChecked").toBool(), false);
+    push(QStringLiteral("%1,1,0").arg(id));
+    QCOMPARE(toggle->property("myChecked").toBool(), true);
+    QCOMPARE(log.messages.size(), 2);
 }
 
 void TestMainPage::toolFlagsAreSentOnlyWhenResumed_data() {

@@ -135,6 +135,8 @@ void TestPageProtocol::numericMessages_data() {
     QTest::newRow("blackboard") << 18 << 55 << 0 << "bRidoDraworBlack" << 0;
     QTest::newRow("choice carries var2 as is") << 18 << 55 << 7 << "bRidoDraworBlack" << 7;
     QTest::newRow("tool selector") << 19 << 2 << 0 << "ComModestyle" << 2;
+    QTest::newRow("spotlight on every monitor") << 23 << 1 << 0 << "SportLightAllScreens" << 1;
+    QTest::newRow("screenshot of every monitor") << 24 << 1 << 0 << "ScreenshotAllScreens" << 1;
 }
 
 void TestPageProtocol::numericMessages() {
@@ -325,6 +327,7 @@ void TestPageProtocol::pagesGoWhileHiddenAndComeBack() {
 
     // Changed meanwhile, beyond what its slider allows.
     Xml::SportLightSize = 999;
+    Xml::ScreenshotAllScreens = 1;
     w.show();
     QQuickWidget* again = w.findChild<QQuickWidget*>(widget);
     QVERIFY(again && again->isVisible());
@@ -333,6 +336,10 @@ void TestPageProtocol::pagesGoWhileHiddenAndComeBack() {
     // within its range and says so.
     w.mainPage();
     QCOMPARE(Xml::SportLightSize, 250);
+    QObject* allScreens =
+        w.mainPageRoot->findChild<QObject*>(QStringLiteral("screenshotAllScreensSwitch"));
+    QVERIFY(allScreens);
+    QCOMPARE(allScreens->property("myChecked").toBool(), true);
 }
 
 void TestPageProtocol::everyCloseHides() {
@@ -475,6 +482,8 @@ void TestPageProtocol::initialPushOrder() {
     Xml::bRidoDraworBlack = 0;
     Xml::ComModestyle = 2;
     Xml::strLINKpath = QStringLiteral("/x");
+    Xml::SportLightAllScreens = 1;
+    Xml::ScreenshotAllScreens = 1;
     // The switch shows the login entry, so there is one.
     Xml::AutoStart = 1;
     QCOMPARE(CAutostartEntry().enable(QCoreApplication::applicationFilePath()),
@@ -491,10 +500,10 @@ void TestPageProtocol::initialPushOrder() {
     w.Qml_Init();
 
     QCOMPARE(w.languageTimerId, -1);
-    QCOMPARE(main.pushes,
-             QStringList({"2:81:0", "3:82:0", "4:83:0", "5:84:0", "6:85:0", "7:86:0", "18:11:0",
-                          "18:22:1", "18:33:0", "18:44:1", "18:55:0", "19:2:0", "20:/x:0", "21:0:1",
-                          "21:1:0", "21:2:1", "21:3:0", "22:1:0"}));
+    QCOMPARE(main.pushes, QStringList({"2:81:0",  "3:82:0",  "4:83:0",  "5:84:0",  "6:85:0",
+                                       "7:86:0",  "18:11:0", "18:22:1", "18:33:0", "18:44:1",
+                                       "18:55:0", "19:2:0",  "20:/x:0", "23:1:0",  "24:1:0",
+                                       "21:0:1",  "21:1:0",  "21:2:1",  "21:3:0",  "22:1:0"}));
     QCOMPARE(set.pushes,
              QStringList({"set_language:0:0", "set_autostart:1:0", "set_keepchords:1:1"}));
 }

@@ -391,8 +391,9 @@ void TestPages::tabVisitsEveryControlWithARing_data() {
     QTest::newRow("main, Key 2 panel")
         << "MainWindow"
         << "key2Marker" << main + QStringList{"toolSelector", "laserColorSlider"};
-    QTest::newRow("main, Q Button panel") << "MainWindow"
-                                          << "key5Marker" << main + QStringList{"linkField"};
+    QTest::newRow("main, Q Button panel")
+        << "MainWindow"
+        << "key5Marker" << main + QStringList{"screenshotAllScreensSwitch", "linkField"};
     QTest::newRow("settings") << "SetWindow" << QString()
                               << QStringList{"closeButton", "generalButton",   "aboutButton",
                                              "languageBox", "autoStartSwitch", "quitButton",
