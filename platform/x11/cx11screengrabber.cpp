@@ -77,15 +77,25 @@ CX11ScreenGrabber::CX11ScreenGrabber(Display* display)
     m_thread.setObjectName(QStringLiteral("screen grab"));
     m_worker = new QObject;
     m_worker->moveToThread(&m_thread);
+    // An idle program keeps no thread, nor a connection, waiting for a picture that may never
+    // be asked for again.
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(kThreadIdleMs);
+    QObject::connect(&m_idle, &QTimer::timeout, &m_receiver, [this] { stopThread(); });
 }
 
 CX11ScreenGrabber::~CX11ScreenGrabber() {
+    stopThread();
+    delete m_worker;
+}
+
+void CX11ScreenGrabber::stopThread() {
     m_thread.quit();
     m_thread.wait();
-    delete m_worker;
     if (m_threadDisplay) {
         XCloseDisplay(m_threadDisplay);
         setQuiet(m_threadDisplay, false);
+        m_threadDisplay = nullptr;
     }
 }
 
@@ -109,6 +119,7 @@ void CX11ScreenGrabber::grabDevice(const QRect& device, QObject* context, Done d
         return;
     }
     // Started at the first picture: an idle program keeps no thread waiting for one.
+    m_idle.stop();
     if (!m_thread.isRunning())
         m_thread.start();
     // What this connection has asked for (windows hidden before the grab) is done before the
@@ -126,6 +137,7 @@ void CX11ScreenGrabber::grabDevice(const QRect& device, QObject* context, Done d
             QMetaObject::invokeMethod(
                 &m_receiver,
                 [this, pending, device, picture] {
+                    m_idle.start();
                     if (pending->isFinished())
                         return;
                     if (!picture.isNull()) {

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include "platform/iscreengrabber.h"
 
@@ -39,11 +40,17 @@ public:
     // The same through the platform's plain grab only.
     static QImage grabPlain(const QRect& area);
 
+    // The picture thread and its connection go once no picture was asked for that long.
+    static constexpr int kThreadIdleMs = 30000;
+    void setThreadIdleMs(int ms) { m_idle.setInterval(ms); }
+    bool threadRunning() const { return m_thread.isRunning(); }
+
 private:
     // The picture of that part of the root (device pixels).
     void grabDevice(const QRect& devicePixels, QObject* context, Done done);
     static QImage grabPlainDevice(const QRect& devicePixels);
     static QImage grabShared(Display* display, const QRect& devicePixels);
+    void stopThread();
 
     Display* m_display = nullptr;
     QByteArray m_displayName;
@@ -54,4 +61,5 @@ private:
     Display* m_threadDisplay = nullptr;
     // Lives here: the answers come back through it, and die with it.
     QObject m_receiver;
+    QTimer m_idle;
 };

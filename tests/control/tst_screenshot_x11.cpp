@@ -109,6 +109,7 @@ private slots:
     void frozenPictureLinesUp();
     void sharedMemoryGrabMatchesPlainGrab();
     void sharedMemoryIsKeptForTheNextPicture();
+    void pictureThreadGoesWhenIdle();
 
     void desktopFolderIsTheConfiguredOne_data();
     void desktopFolderIsTheConfiguredOne();
@@ -302,6 +303,26 @@ void TestScreenshotX11::sharedMemoryIsKeptForTheNextPicture() {
     QVERIFY(CX11ShmSegments::keptBytes() > 0);
     CX11ShmSegments::release();
     QCOMPARE(CX11ShmSegments::keptBytes(), std::size_t(0));
+}
+
+// The thread and connection that take pictures go once none was asked for a while, and come
+// back with the next picture.
+void TestScreenshotX11::pictureThreadGoesWhenIdle() {
+    CX11ScreenGrabber grabber;
+    grabber.setThreadIdleMs(100);
+    const QRect area = QGuiApplication::primaryScreen()->geometry();
+    for (int round = 0; round < 2; ++round) {
+        QImage answer;
+        bool answered = false;
+        grabber.grab(area, this, [&](const QImage& picture) {
+            answer = picture;
+            answered = true;
+        });
+        QVERIFY(grabber.threadRunning());
+        QTRY_VERIFY(answered);
+        QVERIFY(!answer.isNull());
+        QTRY_VERIFY(!grabber.threadRunning());
+    }
 }
 
 void TestScreenshotX11::configureDesktop(const QString& folder) {
