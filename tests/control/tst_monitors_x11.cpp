@@ -133,16 +133,11 @@ bool TestMonitorsX11::programWindowCentredOn(const QRect& area, QSize size) {
 }
 
 QPoint TestMonitorsX11::pointer() {
-    Window root, child;
-    int x = 0, y = 0, wx, wy;
-    unsigned mask;
-    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
-    return QPoint(x, y);
+    return XScreen::pointer(display);
 }
 
 void TestMonitorsX11::movePointer(QPoint p) {
-    XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
-    XSync(display, False);
+    XScreen::movePointer(display, p);
 }
 
 QByteArray TestMonitorsX11::windows() {

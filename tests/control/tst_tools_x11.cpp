@@ -56,16 +56,11 @@ private:
 };
 
 void TestToolsX11::movePointer(QPoint p) {
-    XTestFakeMotionEvent(m_display, -1, p.x(), p.y(), CurrentTime);
-    XSync(m_display, False);
+    XScreen::movePointer(m_display, p);
 }
 
 QPoint TestToolsX11::pointer() {
-    Window root, child;
-    int x = 0, y = 0, wx, wy;
-    unsigned mask;
-    XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &x, &y, &wx, &wy, &mask);
-    return QPoint(x, y);
+    return XScreen::pointer(m_display);
 }
 
 QColor TestToolsX11::pixel(QPoint p) {

@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
     SwaySession session;
     QString error;
     const bool installed = session.startBeforeApplication(kWidth, kHeight, &error);
-    if (!installed)
-        error = QStringLiteral("sway or Xwayland is not installed");
     QApplication app(argc, argv);
     DesktopAppTest::Desktop sway;
     sway.name = QStringLiteral("sway");

@@ -115,8 +115,6 @@ int main(int argc, char** argv) {
     SwaySession session;
     QString error;
     const bool installed = session.startBeforeApplication(kWidth, kHeight, &error);
-    if (!installed)
-        error = QStringLiteral("sway or Xwayland is not installed");
     QApplication app(argc, argv);
     TestSwayChords test(installed ? &session : nullptr, error);
     return QTest::qExec(&test, argc, argv);

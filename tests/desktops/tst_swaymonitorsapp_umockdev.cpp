@@ -151,8 +151,6 @@ int main(int argc, char** argv) {
     QString error;
     const bool installed =
         session.startBeforeApplication(kOutput.width(), kOutput.height(), &error);
-    if (!installed)
-        error = QStringLiteral("sway or Xwayland is not installed");
     const std::unique_ptr<QApplication> app = CQtSetup::startApplication(argc, argv);
     TestSwayMonitorsApp test(installed ? &session : nullptr, error);
     return QTest::qExec(&test, argc, argv);

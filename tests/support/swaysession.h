@@ -22,8 +22,13 @@ public:
 
     bool start(int width, int height, QString* why) override;
     // For main(), before the application object: as DesktopSession's, where sway is installed.
+    // why says so where sway or Xwayland is not installed.
     bool startBeforeApplication(int width, int height, QString* why) {
-        return DesktopSession::startBeforeApplication(available(), width, height, why);
+        const bool installed =
+            DesktopSession::startBeforeApplication(available(), width, height, why);
+        if (!installed && why)
+            *why = QStringLiteral("sway or Xwayland is not installed");
+        return installed;
     }
     void stop() override;
     QProcessEnvironment clientEnvironment() const override;

@@ -38,4 +38,17 @@ void click(Display* display, QPoint p) {
     XSync(display, False);
 }
 
+QPoint pointer(Display* display) {
+    Window root, child;
+    int x = 0, y = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &wx, &wy, &mask);
+    return QPoint(x, y);
+}
+
+void movePointer(Display* display, QPoint p) {
+    XTestFakeMotionEvent(display, -1, p.x(), p.y(), CurrentTime);
+    XSync(display, False);
+}
+
 } // namespace XScreen

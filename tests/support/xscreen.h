@@ -16,5 +16,9 @@ QColor pixel(Display* display, QPoint p);
 QImage grab(Display* display, QRect area);
 // A left click there, as the pointer makes it: moved, pressed, let go.
 void click(Display* display, QPoint p);
+// Where the server's pointer is, in root coordinates.
+QPoint pointer(Display* display);
+// Moves the server's pointer there, as a mouse would.
+void movePointer(Display* display, QPoint p);
 
 } // namespace XScreen
